@@ -1,0 +1,58 @@
+#ifndef _APPLICATION_H
+#define _APPLICATION_H
+
+#include <Looper.h>
+#include <Roster.h>
+
+class BWindow;
+
+// The application: its loop runs in the thread that calls Run(). At
+// start the command line reaches ArgvReceived, when it holds arguments
+// beyond the program's own name, and then ReadyToRun is called.
+class BApplication : public BLooper {
+public:
+	BApplication(const char* signature);
+	BApplication(const char* signature, status_t* error);
+	virtual ~BApplication();
+
+	status_t InitCheck() const;
+
+	virtual thread_id Run();
+	virtual void Quit();
+	virtual bool QuitRequested();
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+
+	status_t GetAppInfo(app_info* info) const;
+	const char* Signature() const;
+
+	int32 CountWindows() const;
+	BWindow* WindowAt(int32 index) const;
+
+	// Host: windows register themselves here, so that quitting can ask
+	// every window, shown or hidden.
+	void _RegisterWindow(BWindow* window);
+	void _UnregisterWindow(BWindow* window);
+
+	// Host: the command line that Run() hands to ArgvReceived; taken from
+	// the process's own command line unless set before Run().
+	void _SetCommandLine(int argc, const char* const* argv);
+
+private:
+	struct AppState;
+
+	void _InitData(const char* signature, status_t* error);
+	bool _QuitAllWindows();
+
+	AppState* fAppState;
+	status_t fInitStatus;
+};
+
+extern BApplication* be_app;
+
+#endif

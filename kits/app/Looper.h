@@ -1,0 +1,66 @@
+#ifndef _LOOPER_H
+#define _LOOPER_H
+
+#include <Handler.h>
+
+class BMessage;
+struct LooperState;
+
+// A handler with a message queue and a thread that dispatches it. The
+// thread is started by Run(); until then messages posted to the looper
+// wait in its queue. The lock is recursive and owned by one thread.
+class BLooper : public BHandler {
+public:
+	BLooper(const char* name = NULL);
+	virtual ~BLooper();
+
+	status_t PostMessage(uint32 command);
+	status_t PostMessage(BMessage* message);
+	status_t PostMessage(uint32 command, BHandler* handler);
+	status_t PostMessage(BMessage* message, BHandler* handler);
+
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+	BMessage* CurrentMessage() const;
+
+	void AddHandler(BHandler* handler);
+	bool RemoveHandler(BHandler* handler);
+	int32 CountHandlers() const;
+	BHandler* PreferredHandler() const;
+	void SetPreferredHandler(BHandler* handler);
+
+	// Starts the looper's own thread and returns its id.
+	virtual thread_id Run();
+	// Ends the loop and deletes the looper. Called from another thread,
+	// it must hold the lock, and returns once the looper's thread is gone.
+	virtual void Quit();
+	virtual bool QuitRequested();
+
+	bool Lock();
+	void Unlock();
+	status_t LockWithTimeout(bigtime_t timeout);
+	bool IsLocked() const;
+	thread_id LockingThread() const;
+	int32 CountLocks() const;
+	thread_id Thread() const;
+	bool IsRunning() const;
+
+protected:
+	// Runs the loop in the calling thread until Quit(); BApplication uses
+	// it so that its loop runs in the thread that called Run().
+	void _RunLoopHere();
+	// Takes the next message from the queue, waiting for one; null once
+	// the loop has been told to end.
+	BMessage* _NextMessage();
+	bool _QuitRequestedFlag() const;
+
+private:
+	void _Loop();
+	static void* _ThreadEntry(void* looper);
+
+	LooperState* fState;
+};
+
+thread_id find_thread(const char* name);
+
+#endif
