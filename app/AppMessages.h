@@ -1,0 +1,8 @@
+#ifndef APP_MESSAGES_H
+#define APP_MESSAGES_H
+
+enum {
+	MSG_HELP = 'help',
+};
+
+#endif

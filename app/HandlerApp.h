@@ -1,0 +1,55 @@
+#ifndef HANDLER_APP_H
+#define HANDLER_APP_H
+
+#include <Application.h>
+#include <Entry.h>
+#include <String.h>
+
+#include "HandlerProfile.h"
+#include "LaunchScript.h"
+#include "UrlRewriter.h"
+
+class BDirectory;
+class HandlerWindow;
+
+// The application object of both URL handlers: an argument-driven run
+// turns every argument into a launch script in a Terminal window and
+// quits; a run without arguments shows the settings window.
+class HandlerApp : public BApplication {
+public:
+	typedef HandlerWindow* (*WindowFactory)();
+
+	HandlerApp(const char* signature, const HandlerProfile& profile,
+		WindowFactory newWindow);
+	virtual ~HandlerApp();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void AboutRequested();
+
+	void GetPreferences();
+	status_t CreateTempFolder();
+	void RunScript();
+	void Help();
+
+private:
+	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
+	status_t _CreateScriptFile(BFile& file, BString& name);
+	const char* _TerminalTitle() const;
+	void _OpenMakerPage();
+
+	const HandlerProfile& fProfile;
+	UrlRewriter fRewriter;
+	LaunchScript fScript;
+
+	bool fLaunchedWithArgs;
+	BDirectory* fTempDir;
+	HandlerWindow* fWindow;
+	entry_ref fAppRef;
+	BString fLocalDir;
+	BString fCommand;
+	bool fWaitForEnter;
+};
+
+#endif

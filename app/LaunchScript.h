@@ -1,0 +1,29 @@
+#ifndef LAUNCH_SCRIPT_H
+#define LAUNCH_SCRIPT_H
+
+#include <String.h>
+
+#include "HandlerProfile.h"
+
+// The text of one launch script and the command that opens a Terminal
+// window on it.
+class LaunchScript {
+public:
+	LaunchScript(const HandlerProfile& profile);
+
+	void BuildText(const BString& command, const BString& localDir,
+		bool waitForEnter, BString& text) const;
+	static void BuildTerminalCommand(const char* terminal, const char* title,
+		const char* scriptPath, BString& shellCommand);
+
+	// One shell word that stands for exactly the given bytes.
+	static void AppendQuoted(BString& text, const char* word, int32 length);
+
+private:
+	void _AppendCommandLine(BString& text, const BString& command) const;
+	void _AppendLogin(BString& text, BString& firstWord) const;
+
+	const HandlerProfile& fProfile;
+};
+
+#endif

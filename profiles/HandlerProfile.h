@@ -1,0 +1,33 @@
+#ifndef HANDLER_PROFILE_H
+#define HANDLER_PROFILE_H
+
+#include <SupportDefs.h>
+
+// Everything in which the two URL handlers differ. Each program is built
+// with exactly one of these; nothing in it changes at run time.
+struct HandlerProfile {
+	const char* signature;
+	const char* displayName;
+	const char* urlScheme;
+	const char* commandWord;
+	const char* tempFolderName;
+	const char* settingsPath;
+	bool hasLocalDir;
+	const char* localDirAttribute;
+	bool waitForEnter;
+	// Null: the leaf name of the program's own executable file.
+	const char* terminalTitle;
+	// Null: a user name stays joined to the host ("user@host"), as ftp
+	// takes it. Otherwise the client's option that takes the login name.
+	const char* loginOption;
+	const char* helpButtonLabel;
+	const char* aboutText;
+	const char* helpText;
+};
+
+// Values both programs share.
+extern const char* const kMakerName;
+extern const char* const kVersion;
+extern const char* const kMakerHomePage;
+
+#endif

@@ -1,0 +1,123 @@
+#include "EditView.h"
+
+#include <Bitmap.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <String.h>
+#include <TextControl.h>
+
+#include "LocalDirAttribute.h"
+
+static const char* const kLocalDirLabel = "Local dir";
+static const char* const kIconColumnText = "Working dir";
+
+
+EditView::EditView(const HandlerProfile& profile, entry_ref ref)
+	:
+	BBox(BRect(5, 5, 330, 100), "EditView", B_FOLLOW_ALL,
+		B_WILL_DRAW | B_FRAME_EVENTS, B_FANCY_BORDER),
+	fProfile(profile),
+	fRef(ref),
+	fIcon(NULL),
+	fLocalDirControl(NULL)
+{
+	if (!fProfile.hasLocalDir)
+		return;
+
+	float labelWidth = StringWidth(kLocalDirLabel);
+	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
+		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
+		B_WILL_DRAW | B_NAVIGABLE);
+	fLocalDirControl->SetDivider(labelWidth - 5);
+	AddChild(fLocalDirControl);
+}
+
+
+EditView::~EditView()
+{
+	delete fIcon;
+}
+
+
+void
+EditView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		default:
+			BBox::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
+EditView::AllAttached()
+{
+	Init();
+}
+
+
+void
+EditView::Init()
+{
+	fIcon = new BBitmap(BRect(0, 0, 31, 31), B_CMAP8, true, false);
+	if (BNodeInfo::GetTrackerIcon(&fRef, fIcon, B_LARGE_ICON) != B_OK) {
+		delete fIcon;
+		fIcon = NULL;
+	}
+
+	if (fLocalDirControl == NULL)
+		return;
+	BString localDir;
+	if (LocalDirAttribute(fProfile.localDirAttribute).Read(fRef, localDir)
+			== B_OK)
+		fLocalDirControl->SetText(localDir.String());
+}
+
+
+void
+EditView::Save()
+{
+	if (fLocalDirControl == NULL)
+		return;
+	LocalDirAttribute(fProfile.localDirAttribute).Write(fRef,
+		fLocalDirControl->Text());
+}
+
+
+void
+EditView::Draw(BRect updateRect)
+{
+	SetHighColor(Parent()->ViewColor());
+	FillRect(updateRect, B_SOLID_HIGH);
+	SetHighColor(0, 0, 0, 255);
+
+	const char* name = fRef.name != NULL ? fRef.name : "";
+	float columnWidth = StringWidth(kIconColumnText);
+	float wWidth = StringWidth("W");
+	float nameWidth = StringWidth(name);
+
+	BRect bounds = Bounds();
+	MovePenTo((bounds.right - bounds.left - columnWidth) * 0.5 + columnWidth
+		- nameWidth * 0.5 - 7, wWidth * 0.5 + 31 - 1);
+	DrawString(name);
+
+	SetDrawingMode(B_OP_OVER);
+	BRect iconRect(columnWidth * 0.5 - 15, 15, columnWidth * 0.5 + 16, 46);
+	if (fIcon != NULL)
+		DrawBitmap(fIcon, iconRect);
+	else {
+		SetHighColor(Parent()->ViewColor());
+		FillRect(iconRect, B_SOLID_HIGH);
+	}
+
+	BBox::Draw(updateRect);
+}
+
+
+void
+EditView::FrameResized(float width, float height)
+{
+	BBox::FrameResized(width, height);
+	Draw(Bounds());
+}

@@ -1,0 +1,47 @@
+#ifndef HANDLER_WINDOW_H
+#define HANDLER_WINDOW_H
+
+#include <Window.h>
+
+#include "HandlerProfile.h"
+
+class BBox;
+class BMenu;
+class BMenuBar;
+class BMenuItem;
+class EditView;
+class IconMenu;
+
+// The settings window: a menu bar with the icon item and its App menu,
+// and a box holding the settings panel. It keeps its frame from one run
+// to the next.
+class HandlerWindow : public BWindow {
+public:
+	HandlerWindow(const HandlerProfile& profile);
+	virtual ~HandlerWindow();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual bool QuitRequested();
+
+	status_t MakeSettingsFolder();
+	status_t ReadSettings();
+	status_t SaveSettings();
+
+private:
+	void _BuildMenus();
+	void _BuildPanel(float menuHeight);
+	status_t _SettingsFile(BPath& path) const;
+	status_t _WriteAtomically(const BPath& path, const BMessage& settings);
+
+	const HandlerProfile& fProfile;
+	BBox* fBackground;
+	EditView* fEditView;
+	BMenuBar* fMenuBar;
+	IconMenu* fIconItem;
+	BMenu* fAppMenu;
+	BMenuItem* fAboutItem;
+	BMenuItem* fQuitItem;
+	BMenuItem* fHelpItem;
+};
+
+#endif
