@@ -1,0 +1,192 @@
+"""Runs the built programs the way a desktop would, in isolated folders."""
+
+import glob
+import os
+import pwd
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+BUILD_DIR = os.environ.get("MOSSGATE_BUILD_DIR", os.path.join(
+    os.path.dirname(__file__), "..", "..", "build"))
+SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SUPPORT_DIR = os.path.join(SOURCE_DIR, "tests", "support")
+RECORD_TERMINAL = os.path.join(SUPPORT_DIR, "record-terminal")
+UNPRIVILEGED = "nobody"
+
+
+def program_path(name):
+    return os.path.join(BUILD_DIR, name)
+
+
+def tool_path(name):
+    for candidate in (os.path.join(BUILD_DIR, name),
+                      os.path.join(BUILD_DIR, "tests", name),
+                      os.path.join(BUILD_DIR, "tools", name)):
+        if os.path.exists(candidate):
+            return candidate
+    raise FileNotFoundError(name)
+
+
+def wait_for(predicate, timeout=10.0, interval=0.02):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+class Sandbox:
+    """Private XDG folders, a copy of the programs and a terminal recorder."""
+
+    def __init__(self, owner=None):
+        self.root = tempfile.mkdtemp(prefix="mossgate-test-")
+        os.chmod(self.root, 0o755)
+        self.config = self._folder("config")
+        self.runtime = self._folder("runtime", 0o700)
+        self.records = self._folder("records", 0o777)
+        self.home = self._folder("home")
+        self.bin = self._folder("bin")
+        self.owner = owner
+        if owner is not None:
+            entry = pwd.getpwnam(owner)
+            for folder in (self.config, self.runtime, self.home, self.bin):
+                os.chown(folder, entry.pw_uid, entry.pw_gid)
+
+    def _folder(self, name, mode=0o755):
+        path = os.path.join(self.root, name)
+        os.mkdir(path)
+        os.chmod(path, mode)
+        return path
+
+    def install(self, program, leaf=None):
+        """A copy of a built program in the sandbox; returns its path."""
+        target = os.path.join(self.bin, leaf or program)
+        shutil.copy2(program_path(program), target)
+        if self.owner is not None:
+            entry = pwd.getpwnam(self.owner)
+            os.chown(target, entry.pw_uid, entry.pw_gid)
+        return target
+
+    def env(self, **extra):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "MOSSGATE_TERMINAL": RECORD_TERMINAL,
+            "RECORD_DIR": self.records,
+            "LANG": "C.UTF-8",
+        }
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        env.update({k: v for k, v in extra.items() if v is not None})
+        for k, v in extra.items():
+            if v is None:
+                env.pop(k, None)
+        return env
+
+    def run(self, executable, *args, env=None, timeout=30):
+        command = [executable, *args]
+        if self.owner is not None:
+            entry = pwd.getpwnam(self.owner)
+            command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
+                       str(entry.pw_gid), "--clear-groups", "--"] + command
+        return subprocess.run(command, env=env or self.env(),
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout, cwd=self.home)
+
+    def script_folder(self, program):
+        return os.path.join(self.runtime, "Mossgate_" + program)
+
+    def settings_file(self, program):
+        return os.path.join(self.config, "Mossgate", program, "settings")
+
+    def terminal_records(self, count, timeout=10.0):
+        """The argument lists handed to the terminal, once count arrived."""
+        def ready():
+            found = glob.glob(os.path.join(self.records, "terminal.*.args"))
+            return found if len(found) >= count else None
+        found = wait_for(ready, timeout) or []
+        records = []
+        for path in found:
+            with open(path, "rb") as f:
+                records.append([a.decode("utf-8", "surrogateescape")
+                                for a in f.read().split(b"\0")[:-1]])
+        return records
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def read_frame(path):
+    result = subprocess.run([tool_path("frametool"), "read", path],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        return None
+    return tuple(float(v) for v in result.stdout.split())
+
+
+def write_frame(path, *values):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run([tool_path("frametool"), "write", path,
+                    *[str(v) for v in values]], check=True)
+
+
+def exit_status(result):
+    """The status as the program passed it to exit(), as a signed byte."""
+    code = result.returncode
+    return code - 256 if code > 127 else code
+
+
+class SandboxTest(unittest.TestCase):
+    owner = None
+
+    def setUp(self):
+        self.box = Sandbox(self.owner)
+        self.addCleanup(self.box.close)
+
+
+class LineServer:
+    """A TCP server on a loopback address that records every connection,
+    sends a greeting and closes."""
+
+    def __init__(self, greeting, host="127.0.0.1", family=socket.AF_INET):
+        self.greeting = greeting
+        self.connections = []
+        self.sock = socket.socket(family, socket.SOCK_STREAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind((host, 0))
+        self.sock.listen(8)
+        self.sock.settimeout(0.2)
+        self.host = host
+        self.port = self.sock.getsockname()[1]
+        self.running = True
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        while self.running:
+            try:
+                conn, peer = self.sock.accept()
+            except (socket.timeout, OSError):
+                continue
+            self.connections.append((peer[0], conn.getsockname()[1]))
+            try:
+                conn.sendall(self.greeting)
+                time.sleep(0.2)
+            except OSError:
+                pass
+            conn.close()
+
+    def close(self):
+        self.running = False
+        self.thread.join()
+        self.sock.close()

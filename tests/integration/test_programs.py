@@ -1,0 +1,402 @@
+"""Argument-driven and failing runs of both programs, with a recording
+terminal in place of the real one."""
+
+import os
+import stat
+import subprocess
+import unittest
+
+from harness import (SandboxTest, Sandbox, exit_status, read_frame,
+                     write_frame, tool_path, wait_for)
+
+DEFAULT_FRAME = None  # filled in by the first run that writes one
+
+
+def script_lines(text):
+    return text.split("\n")
+
+
+class HaulportScriptTest(SandboxTest):
+    """What one URL turns into: the script and the terminal command."""
+
+    CASES = [
+        # url, local dir attribute, expected command line
+        ("ftp://host", None, "ftp -- 'host'"),
+        ("ftp://host:421/pub", b"/boot/home/ftp\0", "ftp -- 'host' '421'"),
+        ("FTP://Host:21", None, "ftp -- 'Host' '21'"),
+        ("ftp://host?type=d", None, "ftp -- 'host'"),
+        ("ftp://host#frag", None, "ftp -- 'host'"),
+        ("ftp://[::1]:21", None, "ftp -- '::1' '21'"),
+        ("ftp://guest:secret@host:21/x", None, "ftp -- 'guest@host' '21'"),
+        ("ftp://-oProxy=x:21", None, "ftp -- '-oProxy=x' '21'"),
+        ("ftp://a'b:1", None, "ftp -- 'a'\\''b' '1'"),
+        ("", None, "ftp"),
+    ]
+
+    def test_scripts(self):
+        for url, attribute, command_line in self.CASES:
+            with self.subTest(url=url):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                program = box.install("Haulport")
+                if attribute is not None:
+                    os.setxattr(program, "user.haulport:dir", attribute)
+                result = box.run(program, url)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                [args] = box.terminal_records(1)
+                script = os.path.join(box.script_folder("Haulport"), "1")
+                self.assertEqual(args, ["-t", "Haulport", script])
+                local_dir = (attribute or b"\0")[:-1].decode()
+                with open(script) as f:
+                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n"
+                                     % (local_dir, command_line))
+                self.assertNotIn("secret", " ".join(args))
+
+
+class RinglaneScriptTest(SandboxTest):
+    CASES = [
+        ("telnet://host:23", "telnet -- 'host' '23'"),
+        ("telnet://host:23/", "telnet -- 'host' '23'"),
+        ("TELNET://host", "telnet -- 'host'"),
+        ("telnet://guest@host:23", "telnet -l 'guest' -- 'host' '23'"),
+        ("telnet://guest:secret@host", "telnet -l 'guest' -- 'host'"),
+        ("telnet://ftp://host", "telnet -- 'ftp'"),
+    ]
+
+    def test_scripts(self):
+        for url, command_line in self.CASES:
+            with self.subTest(url=url):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                program = box.install("Ringlane")
+                # Ringlane never reads an attribute, even one named like
+                # Haulport's.
+                os.setxattr(program, "user.haulport:dir", b"/tmp\0")
+                result = box.run(program, url)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                [args] = box.terminal_records(1)
+                script = os.path.join(box.script_folder("Ringlane"), "1")
+                self.assertEqual(args, ["-t", "Ringlane", script])
+                with open(script) as f:
+                    self.assertEqual(f.read(), "#!/bin/sh\ncd \n%s\n"
+                                     "read -p \"\n(Press Enter to close)\"\n"
+                                     % command_line)
+                self.assertEqual(os.listxattr(program), ["user.haulport:dir"])
+
+
+class ScriptNumberTest(SandboxTest):
+    def test_lowest_free_number(self):
+        cases = [
+            ([], ["1", "2", "3"]),
+            (["1", "2"], ["3"]),
+            (["1", "3"], ["2"]),
+            (["1", "dir:2", "link:3"], ["4"]),
+        ]
+        for existing, expected in cases:
+            with self.subTest(existing=existing):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                folder = box.script_folder("Haulport")
+                os.mkdir(folder, 0o700)
+                for entry in existing:
+                    kind, _, name = entry.rpartition(":")
+                    path = os.path.join(folder, name)
+                    if kind == "dir":
+                        os.mkdir(path)
+                    elif kind == "link":
+                        os.symlink("/nonexistent", path)
+                    else:
+                        open(path, "w").close()
+                urls = ["ftp://h%d" % i for i in range(len(expected))]
+                result = box.run(box.install("Haulport"), *urls)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                records = box.terminal_records(len(expected))
+                paths = sorted(r[2] for r in records)
+                self.assertEqual(paths, sorted(os.path.join(folder, n)
+                                               for n in expected))
+                for name, url in zip(expected, urls):
+                    with open(os.path.join(folder, name)) as f:
+                        self.assertIn("'%s'" % url[6:], f.read())
+
+    def test_parallel_instances_never_share_a_number(self):
+        program = self.box.install("Haulport")
+        env = self.box.env()
+        count = 24
+        processes = [subprocess.Popen([program, "ftp://host%d" % i], env=env,
+                                      stdin=subprocess.DEVNULL)
+                     for i in range(count)]
+        self.assertEqual([p.wait(30) for p in processes], [0] * count)
+        folder = self.box.script_folder("Haulport")
+        self.assertEqual(sorted(os.listdir(folder), key=int),
+                         [str(n) for n in range(1, count + 1)])
+        hosts = set()
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name)) as f:
+                hosts.add(f.read().split("\n")[2])
+        self.assertEqual(len(hosts), count)
+        records = self.box.terminal_records(count)
+        self.assertEqual(len({r[2] for r in records}), count)
+
+
+class TitleTest(SandboxTest):
+    def test_title_is_the_leaf_name_as_one_word(self):
+        for program, leaf, title in [
+                ("Haulport", "Haul port;$(touch pwned)", "Haul port;$(touch pwned)"),
+                ("Ringlane", "My Ringlane", "Ringlane")]:
+            with self.subTest(leaf=leaf):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                path = box.install(program, leaf)
+                url = ("ftp://" if program == "Haulport" else "telnet://") + "h"
+                result = box.run(path, url)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                [args] = box.terminal_records(1)
+                self.assertEqual(args[:2], ["-t", title])
+                self.assertEqual(len(args), 3)
+                self.assertFalse(os.path.exists(os.path.join(box.home, "pwned")))
+
+
+class ArgumentsTest(SandboxTest):
+    def test_empty_argument_still_makes_a_script(self):
+        result = self.box.run(self.box.install("Haulport"), "")
+        self.assertEqual(exit_status(result), 0)
+        self.assertEqual(os.listdir(self.box.script_folder("Haulport")), ["1"])
+
+    def test_run_never_needs_a_display(self):
+        result = self.box.run(self.box.install("Ringlane"), "telnet://h",
+                              env=self.box.env(DISPLAY=":99"))
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(len(self.box.terminal_records(1)), 1)
+
+
+class TempFolderFailureTest(SandboxTest):
+    def test_unusable_folder_ends_with_minus_one(self):
+        def plain_file(path):
+            open(path, "w").close()
+
+        def link_to_folder(path):
+            os.mkdir(path + ".real", 0o700)
+            os.symlink(path + ".real", path)
+
+        def group_writable(path):
+            os.mkdir(path)
+            os.chmod(path, 0o770)
+
+        def foreign_owner(path):
+            os.mkdir(path, 0o700)
+            os.chown(path, 12345, 12345)
+
+        for prepare in (plain_file, link_to_folder, group_writable,
+                        foreign_owner):
+            with self.subTest(case=prepare.__name__):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                prepare(box.script_folder("Haulport"))
+                result = box.run(box.install("Haulport"), "ftp://h")
+                self.assertEqual(exit_status(result), -1)
+                self.assertEqual(box.terminal_records(0, timeout=0.3), [])
+                self.assertFalse(os.path.exists(box.settings_file("Haulport")))
+                # The other program has a folder of its own.
+                result = box.run(box.install("Ringlane"), "telnet://h")
+                self.assertEqual(exit_status(result), 0)
+
+    def test_created_folder_is_private(self):
+        self.box.run(self.box.install("Haulport"), "ftp://h")
+        mode = os.lstat(self.box.script_folder("Haulport")).st_mode
+        self.assertEqual(stat.S_IMODE(mode), 0o700)
+
+
+class UnprivilegedFailureTest(SandboxTest):
+    """Failures that root would not see: run as an ordinary user."""
+    owner = "nobody"
+
+    def test_unwritable_script_folder(self):
+        folder = self.box.script_folder("Haulport")
+        os.mkdir(folder, 0o500)
+        os.chown(folder, *self._ids())
+        program = self.box.install("Haulport")
+        result = self.box.run(program, "ftp://a", "ftp://b")
+        self.assertEqual(exit_status(result), -1)
+        self.assertEqual(self.box.terminal_records(0, timeout=0.3), [])
+        self.assertFalse(os.path.exists(self.box.settings_file("Haulport")))
+
+    def test_failed_save_keeps_previous_frame(self):
+        program = self.box.install("Haulport")
+        settings = self.box.settings_file("Haulport")
+        self.assertEqual(exit_status(self.box.run(program, "ftp://a")), 0)
+        before = read_frame(settings)
+        self.assertIsNotNone(before)
+        write_frame(settings, 10, 20, 400, 160)
+        os.chown(settings, *self._ids())
+        os.chmod(os.path.dirname(settings), 0o500)
+        self.assertEqual(exit_status(self.box.run(program, "ftp://b")), 0)
+        self.assertEqual(read_frame(settings), (10, 20, 400, 160))
+
+    def test_unwritable_executable_beeps_once(self):
+        program = self.box.install("Haulport")
+        os.setxattr(program, "user.haulport:dir", b"abc\0")
+        os.chown(program, 0, 0)
+        beeps = os.path.join(self.box.records, "beeps")
+        result = self.box.run(program, "ftp://a",
+                              env=self.box.env(MOSSGATE_BEEP_LOG=beeps))
+        self.assertEqual(exit_status(result), 0)
+        with open(beeps) as f:
+            self.assertEqual(f.read(), "beep\n")
+
+    def _ids(self):
+        import pwd
+        entry = pwd.getpwnam(self.owner)
+        return entry.pw_uid, entry.pw_gid
+
+
+class FrameFileTest(SandboxTest):
+    def test_argument_run_rewrites_what_it_read(self):
+        cases = [
+            ("missing", None),
+            ("stored", (10, 20, 500, 180)),
+            ("empty", b""),
+            ("garbage", b"not a message at all"),
+            ("nan", (float("nan"), 0, 1, 1)),
+            ("huge", (-1e30, 1e30, 3e38, -3e38)),
+        ]
+        default = None
+        for name, content in cases:
+            with self.subTest(case=name):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                settings = box.settings_file("Haulport")
+                if isinstance(content, tuple):
+                    write_frame(settings, *content)
+                elif content is not None:
+                    os.makedirs(os.path.dirname(settings))
+                    with open(settings, "wb") as f:
+                        f.write(content)
+                result = box.run(box.install("Haulport"), "ftp://h",
+                                 timeout=20)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                frame = read_frame(settings)
+                self.assertIsNotNone(frame)
+                if name == "stored":
+                    self.assertEqual(frame, tuple(float(v) for v in content))
+                elif name == "nan":
+                    self.assertNotEqual(frame[0], frame[0])
+                elif name != "huge":
+                    default = default or frame
+                    self.assertEqual(frame, default)
+        self.assertEqual(default[:3], (300, 200, 636))
+
+    def test_settings_folder_blocked_by_a_file(self):
+        open(os.path.join(self.box.config, "Mossgate"), "w").close()
+        result = self.box.run(self.box.install("Ringlane"), "telnet://h")
+        self.assertEqual(exit_status(result), 0)
+        self.assertTrue(os.path.isfile(os.path.join(self.box.config,
+                                                    "Mossgate")))
+
+    def test_concurrent_saves_leave_a_valid_file(self):
+        program = self.box.install("Ringlane")
+        settings = self.box.settings_file("Ringlane")
+        env = self.box.env()
+        for _ in range(3):
+            processes = [subprocess.Popen([program, "telnet://h"], env=env,
+                                          stdin=subprocess.DEVNULL)
+                         for _ in range(12)]
+            for p in processes:
+                self.assertEqual(p.wait(30), 0)
+            self.assertIsNotNone(read_frame(settings))
+        leftovers = [n for n in os.listdir(os.path.dirname(settings))
+                     if n != "settings"]
+        self.assertEqual(leftovers, [])
+
+
+class LocalDirTest(SandboxTest):
+    CASES = [
+        (b"abc\0", "abc", b"abc\0"),
+        (b"abc", "abc", b"abc\0"),
+        (b"ab\0cd\0", "ab", b"ab\0"),
+        (b"x" * 5000, "x" * 4095, b"x" * 4095 + b"\0"),
+        (b"\0", "", None),
+    ]
+
+    def test_read_and_written_back(self):
+        for stored, local_dir, after in self.CASES:
+            with self.subTest(stored=stored[:12]):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                program = box.install("Haulport")
+                os.setxattr(program, "user.haulport:dir", stored)
+                result = box.run(program, "ftp://h")
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                with open(os.path.join(box.script_folder("Haulport"), "1")) as f:
+                    self.assertEqual(f.read().split("\n")[1], "cd " + local_dir)
+                names = os.listxattr(program)
+                if after is None:
+                    self.assertNotIn("user.haulport:dir", names)
+                else:
+                    self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                                     after)
+
+
+class ResourcesTest(unittest.TestCase):
+    def test_resources_survive_copy_and_strip(self):
+        box = Sandbox()
+        self.addCleanup(box.close)
+        for program, signature, url_type in [
+                ("Haulport", "application/x-vnd.mossgate-haulport",
+                 "application/x-vnd.Be.URL.ftp"),
+                ("Ringlane", "application/x-vnd.mossgate-ringlane",
+                 "application/x-vnd.Be.URL.telnet")]:
+            copy = box.install(program)
+            subprocess.run(["strip", copy], check=True)
+            listing = subprocess.run([tool_path("rsrc"), "list", copy],
+                                     capture_output=True, text=True)
+            with self.subTest(program=program):
+                self.assertEqual(listing.returncode, 0, listing.stderr)
+                text = listing.stdout
+                for expected in ("BEOS:TYPE", "BEOS:APP_SIG", signature,
+                                 "BEOS:FILE_TYPES", url_type,
+                                 "BEOS:APP_VERSION", "BEOS:APP_FLAGS",
+                                 "application/x-vnd.Be-elfexecutable"):
+                    self.assertIn(expected, text)
+                result = box.run(copy, "x")
+                self.assertEqual(exit_status(result), 0)
+
+
+class ClientArgumentsTest(SandboxTest):
+    """The scripts run by the real shell, with a client that records the
+    arguments it was handed."""
+
+    CASES = [
+        ("Haulport", "ftp://x;touch${IFS}pwned`touch pwned`$(id):21",
+         ["--", "x;touch${IFS}pwned`touch pwned`$(id)", "21"]),
+        ("Haulport", "ftp://a'b\"c\nd\te:1", ["--", "a'b\"c\nd\te", "1"]),
+        ("Haulport", "ftp://-n:21", ["--", "-n", "21"]),
+        ("Ringlane", "telnet://u@-x:23", ["-l", "u", "--", "-x", "23"]),
+        ("Ringlane", "telnet://guest:pw@h", ["-l", "guest", "--", "h"]),
+    ]
+
+    def test_client_receives_the_words(self):
+        for program, url, expected in self.CASES:
+            with self.subTest(url=url):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                client = "ftp" if program == "Haulport" else "telnet"
+                fake = os.path.join(box.bin, client)
+                with open(fake, "w") as f:
+                    f.write("#!/bin/sh\nprintf '%%s\\0' \"$@\" > %s/argv\n"
+                            % box.records)
+                os.chmod(fake, 0o755)
+                result = box.run(box.install(program), url)
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                script = os.path.join(box.script_folder(program), "1")
+                env = box.env(PATH=box.bin + ":/usr/bin:/bin")
+                subprocess.run(["/bin/sh", script], env=env, cwd=box.home,
+                               input=b"\n", timeout=10, capture_output=True)
+                with open(os.path.join(box.records, "argv"), "rb") as f:
+                    received = f.read().decode().split("\0")[:-1]
+                self.assertEqual(received, expected)
+                self.assertFalse(os.path.exists(os.path.join(box.home,
+                                                             "pwned")))
+
+
+if __name__ == "__main__":
+    unittest.main()
