@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Draws the programs' icons and writes them as PNG files into
+data/icons/hicolor/<N>x<N>/apps/, named after each program's signature.
+
+    tools/icons/make-icons.py [DATA_FOLDER]
+"""
+import os
+import struct
+import sys
+import zlib
+
+SIZES = (16, 32, 48)
+SAMPLES = 4
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return (struct.pack(">I", len(data)) + body
+                + struct.pack(">I", zlib.crc32(body) & 0xffffffff))
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Canvas:
+    """Shapes in a unit square, sampled several times per pixel."""
+
+    def __init__(self, size):
+        self.size = size
+        self.pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def paint(self, inside, color):
+        n = self.size
+        for y in range(n):
+            for x in range(n):
+                hits = sum(inside((x + (i + 0.5) / SAMPLES) / n,
+                                  (y + (j + 0.5) / SAMPLES) / n)
+                           for i in range(SAMPLES) for j in range(SAMPLES))
+                if hits == 0:
+                    continue
+                cover = hits / (SAMPLES * SAMPLES) * color[3] / 255
+                r, g, b, a = self.pixels[y][x]
+                a0 = a / 255
+                out = cover + a0 * (1 - cover)
+                mix = [(c * cover + d * a0 * (1 - cover)) / out
+                       for c, d in zip(color[:3], (r, g, b))]
+                self.pixels[y][x] = (*[round(v) for v in mix], round(out * 255))
+
+    def rows(self):
+        return [[v for p in row for v in p] for row in self.pixels]
+
+
+def box(left, top, right, bottom, radius=0.0):
+    def inside(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def polygon(*points):
+    def inside(x, y):
+        crossings = False
+        for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                crossings = not crossings
+        return crossings
+    return inside
+
+
+def ring(cx, cy, outer, inner):
+    def inside(x, y):
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        return inner ** 2 <= d <= outer ** 2
+    return inside
+
+
+def haulport(size):
+    """A folder with a green arrow bringing a file down into it."""
+    c = Canvas(size)
+    c.paint(box(0.06, 0.22, 0.46, 0.40, 0.05), (196, 140, 40, 255))
+    c.paint(box(0.04, 0.30, 0.96, 0.92, 0.07), (120, 80, 20, 255))
+    c.paint(box(0.08, 0.34, 0.92, 0.88, 0.05), (236, 178, 64, 255))
+    c.paint(polygon((0.40, 0.04), (0.60, 0.04), (0.60, 0.42), (0.76, 0.42),
+                    (0.50, 0.74), (0.24, 0.42), (0.40, 0.42)), (20, 90, 30, 255))
+    c.paint(polygon((0.44, 0.08), (0.56, 0.08), (0.56, 0.46), (0.67, 0.46),
+                    (0.50, 0.67), (0.33, 0.46), (0.44, 0.46)), (60, 190, 70, 255))
+    return c
+
+
+def ringlane(size):
+    """A terminal screen with a prompt, and a ring on its corner."""
+    c = Canvas(size)
+    c.paint(box(0.04, 0.08, 0.92, 0.78, 0.08), (60, 60, 70, 255))
+    c.paint(box(0.10, 0.14, 0.86, 0.70, 0.04), (16, 28, 24, 255))
+    c.paint(polygon((0.18, 0.26), (0.40, 0.40), (0.18, 0.54), (0.18, 0.46),
+                    (0.29, 0.40), (0.18, 0.34)), (90, 230, 120, 255))
+    c.paint(box(0.44, 0.48, 0.64, 0.55), (90, 230, 120, 255))
+    c.paint(box(0.30, 0.80, 0.66, 0.88, 0.02), (60, 60, 70, 255))
+    c.paint(ring(0.76, 0.74, 0.22, 0.13), (150, 100, 10, 255))
+    c.paint(ring(0.76, 0.74, 0.19, 0.15), (250, 200, 40, 255))
+    return c
+
+
+ICONS = {
+    "application-x-vnd.mossgate-haulport": haulport,
+    "application-x-vnd.mossgate-ringlane": ringlane,
+}
+
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(__file__), "..", "..", "data")
+    for name, draw in ICONS.items():
+        for size in SIZES:
+            folder = os.path.join(data, "icons", "hicolor",
+                                  "%dx%d" % (size, size), "apps")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, name + ".png"), "wb") as f:
+                f.write(png(size, size, draw(size).rows()))
+
+
+if __name__ == "__main__":
+    main()
