@@ -1,0 +1,59 @@
+#include <benchmark/benchmark.h>
+
+#include <Message.h>
+#include <String.h>
+
+#include "LaunchScript.h"
+#include "UrlRewriter.h"
+
+static const HandlerProfile kProfile = {
+	"application/x-vnd.bench", "Bench", "ftp://", "ftp ", "Bench", "B/s",
+	true, "bench:dir", false, NULL, NULL, "Ok", "", ""
+};
+
+
+static void
+BM_Rewrite(benchmark::State& state)
+{
+	UrlRewriter rewriter(kProfile);
+	BString command;
+	for (auto _ : state) {
+		rewriter.Rewrite("ftp://guest:secret@ftp.example.org:2121/pub/x?y",
+			command);
+		benchmark::DoNotOptimize(command.String());
+	}
+}
+BENCHMARK(BM_Rewrite);
+
+
+static void
+BM_ScriptText(benchmark::State& state)
+{
+	LaunchScript script(kProfile);
+	BString command("ftp guest@ftp.example.org 2121");
+	BString localDir("/home/user/downloads");
+	BString text;
+	for (auto _ : state) {
+		script.BuildText(command, localDir, false, text);
+		benchmark::DoNotOptimize(text.String());
+	}
+}
+BENCHMARK(BM_ScriptText);
+
+
+static void
+BM_FrameRoundTrip(benchmark::State& state)
+{
+	BMessage settings;
+	settings.AddRect("winframe", BRect(300, 200, 636, 333));
+	char buffer[256];
+	ssize_t size = settings.FlattenedSize();
+	for (auto _ : state) {
+		settings.Flatten(buffer, size);
+		BMessage read;
+		benchmark::DoNotOptimize(read.Unflatten(buffer, size));
+	}
+}
+BENCHMARK(BM_FrameRoundTrip);
+
+BENCHMARK_MAIN();
