@@ -87,6 +87,8 @@ public:
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindRef(const char* name, entry_ref* ref) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
+	status_t FindMessage(const char* name, int32 index,
+		BMessage* message) const;
 
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
 	bool HasString(const char* name, int32 index = 0) const;
@@ -98,6 +100,7 @@ public:
 	void _SetTarget(BHandler* target) { fTarget = target; }
 
 private:
+	friend class MessageFormat;
 	struct Field;
 	struct Data;
 
