@@ -2,13 +2,16 @@
 #define _LOOPER_H
 
 #include <Handler.h>
+#include <OS.h>
 
 class BMessage;
 struct LooperState;
 
 // A handler with a message queue and a thread that dispatches it. The
 // thread is started by Run(); until then messages posted to the looper
-// wait in its queue. The lock is recursive and owned by one thread.
+// wait in its queue. The lock is recursive and owned by one thread; a
+// new looper is not locked. Messages still queued when the looper goes
+// are deleted undelivered.
 class BLooper : public BHandler {
 public:
 	BLooper(const char* name = NULL);
@@ -53,6 +56,9 @@ protected:
 	// the loop has been told to end.
 	BMessage* _NextMessage();
 	bool _QuitRequestedFlag() const;
+	// Tells the loop to end once the message being dispatched is done,
+	// without deleting the looper or waiting for its thread.
+	void _EndLoop();
 
 private:
 	void _Loop();
@@ -60,7 +66,5 @@ private:
 
 	LooperState* fState;
 };
-
-thread_id find_thread(const char* name);
 
 #endif
