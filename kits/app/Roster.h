@@ -23,7 +23,10 @@ struct app_info {
 // Starts the preferred application of a type. On this host an URL type,
 // "application/x-vnd.Be.URL.<scheme>", is handed to the desktop's URL
 // opener with the message's "argv" strings as its arguments, without a
-// shell.
+// shell. The opener is MOSSGATE_URL_OPENER when that is set, else
+// xdg-open; it runs in the background and *appTeam gets its process id.
+// The message's first "argv" string names the program and is not passed;
+// every one of args is.
 class BRoster {
 public:
 	BRoster();

@@ -1,0 +1,427 @@
+#include <Application.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <Message.h>
+
+#if __has_include(<AppFileInfo.h>)
+#include <AppFileInfo.h>
+#include <File.h>
+#define HAVE_APP_FILE_INFO 1
+#endif
+
+#if __has_include(<Window.h>)
+#include <Window.h>
+
+static inline BLooper*
+WindowLooper(BWindow* window)
+{
+	return window;
+}
+#else
+// Until the interface kit's window is there, a registered window is the
+// looper it derives from.
+static inline BLooper*
+WindowLooper(BWindow* window)
+{
+	return reinterpret_cast<BLooper*>(window);
+}
+#endif
+
+BApplication* be_app = NULL;
+
+static const char kSignaturePrefix[] = "application/";
+static const char kOwnExecutable[] = "/proc/self/exe";
+static const size_t kMaxCommandLine = 1024 * 1024;
+
+struct BApplication::AppState {
+	std::string signature;
+	thread_id mainThread = -1;
+
+	bool commandLineSet = false;
+	std::vector<std::string> commandLine;
+
+	std::mutex windowLock;
+	std::vector<BWindow*> windows;
+};
+
+
+// Hands ArgvReceived a writable argv that lives as long as the call.
+static void
+CallArgvReceived(BApplication* app, const std::vector<std::string>& args)
+{
+	std::vector<std::string> copies(args);
+	std::vector<char*> argv;
+	for (std::string& arg : copies)
+		argv.push_back(arg.data());
+	argv.push_back(NULL);
+	app->ArgvReceived((int32)copies.size(), argv.data());
+}
+
+
+// The process's own arguments, each NUL-ended in /proc/self/cmdline.
+static std::vector<std::string>
+ProcessCommandLine()
+{
+	std::vector<std::string> args;
+	int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return args;
+	std::string bytes;
+	char buffer[4096];
+	ssize_t length;
+	while (bytes.size() < kMaxCommandLine
+		&& (length = read(fd, buffer, sizeof(buffer))) > 0)
+		bytes.append(buffer, length);
+	close(fd);
+
+	size_t start = 0;
+	while (start < bytes.size()) {
+		size_t end = bytes.find('\0', start);
+		if (end == std::string::npos)
+			end = bytes.size();
+		args.emplace_back(bytes, start, end - start);
+		start = end + 1;
+	}
+	return args;
+}
+
+
+static status_t
+ExecutableSignature(const char* path, char* signature)
+{
+#ifdef HAVE_APP_FILE_INFO
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	BAppFileInfo info(&file);
+	return info.GetSignature(signature);
+#else
+	(void)path;
+	(void)signature;
+	return B_UNSUPPORTED;
+#endif
+}
+
+
+static status_t
+ExecutableFlags(const char* path, uint32* flags)
+{
+#ifdef HAVE_APP_FILE_INFO
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	BAppFileInfo info(&file);
+	return info.GetAppFlags(flags);
+#else
+	(void)path;
+	(void)flags;
+	return B_UNSUPPORTED;
+#endif
+}
+
+
+BApplication::BApplication(const char* signature)
+	:
+	BLooper("app"),
+	fAppState(new AppState),
+	fInitStatus(B_NO_INIT)
+{
+	_InitData(signature, NULL);
+}
+
+
+BApplication::BApplication(const char* signature, status_t* error)
+	:
+	BLooper("app"),
+	fAppState(new AppState),
+	fInitStatus(B_NO_INIT)
+{
+	_InitData(signature, error);
+}
+
+
+// Windows still here were quit already or stayed hidden; they go with
+// the application, while be_app still names it.
+BApplication::~BApplication()
+{
+	for (;;) {
+		BWindow* window;
+		{
+			std::lock_guard<std::mutex> guard(fAppState->windowLock);
+			if (fAppState->windows.empty())
+				break;
+			window = fAppState->windows.back();
+			fAppState->windows.pop_back();
+		}
+		BLooper* looper = WindowLooper(window);
+		looper->Lock();
+		looper->Quit();
+	}
+	if (be_app == this)
+		be_app = NULL;
+	delete fAppState;
+}
+
+
+status_t
+BApplication::InitCheck() const
+{
+	return fInitStatus;
+}
+
+
+// The loop runs here, in the calling thread, after the command line has
+// reached ArgvReceived and ReadyToRun has been called.
+thread_id
+BApplication::Run()
+{
+	std::vector<std::string> args = fAppState->commandLineSet
+		? fAppState->commandLine : ProcessCommandLine();
+	fAppState->mainThread = find_thread(NULL);
+
+	Lock();
+	if (args.size() > 1)
+		CallArgvReceived(this, args);
+	ReadyToRun();
+	Unlock();
+
+	_RunLoopHere();
+	return fAppState->mainThread;
+}
+
+
+void
+BApplication::Quit()
+{
+	_EndLoop();
+}
+
+
+bool
+BApplication::QuitRequested()
+{
+	return _QuitAllWindows();
+}
+
+
+void
+BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (handler != this) {
+		BLooper::DispatchMessage(message, handler);
+		return;
+	}
+	switch (message->what) {
+		case B_ARGV_RECEIVED:
+		{
+			std::vector<std::string> args;
+			const char* arg;
+			for (int32 i = 0; message->FindString("argv", i, &arg) == B_OK; i++)
+				args.push_back(arg);
+			int32 argc;
+			if (message->FindInt32("argc", &argc) == B_OK && argc >= 0
+				&& (size_t)argc < args.size())
+				args.resize(argc);
+			CallArgvReceived(this, args);
+			break;
+		}
+		case B_REFS_RECEIVED:
+			RefsReceived(message);
+			break;
+		case B_ABOUT_REQUESTED:
+			AboutRequested();
+			break;
+		case B_READY_TO_RUN:
+			ReadyToRun();
+			break;
+		case B_QUIT_REQUESTED:
+			if (QuitRequested())
+				Quit();
+			break;
+		default:
+			MessageReceived(message);
+			break;
+	}
+}
+
+
+void
+BApplication::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		default:
+			BLooper::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
+BApplication::ReadyToRun()
+{
+}
+
+
+void
+BApplication::ArgvReceived(int32, char**)
+{
+}
+
+
+void
+BApplication::RefsReceived(BMessage*)
+{
+}
+
+
+void
+BApplication::AboutRequested()
+{
+}
+
+
+status_t
+BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	char path[PATH_MAX];
+	ssize_t length = readlink(kOwnExecutable, path, sizeof(path) - 1);
+	if (length < 0)
+		return b_from_errno(errno);
+	path[length] = '\0';
+	status_t status = get_ref_for_path(path, &info->ref);
+	if (status != B_OK)
+		return status;
+
+	snprintf(info->signature, sizeof(info->signature), "%s",
+		fAppState->signature.c_str());
+	info->team = current_team();
+	info->thread = fAppState->mainThread;
+	info->port = -1;
+	uint32 flags;
+	info->flags = ExecutableFlags(path, &flags) == B_OK
+		? flags : (uint32)B_MULTIPLE_LAUNCH;
+	return B_OK;
+}
+
+
+const char*
+BApplication::Signature() const
+{
+	return fAppState->signature.c_str();
+}
+
+
+int32
+BApplication::CountWindows() const
+{
+	std::lock_guard<std::mutex> guard(fAppState->windowLock);
+	return (int32)fAppState->windows.size();
+}
+
+
+BWindow*
+BApplication::WindowAt(int32 index) const
+{
+	std::lock_guard<std::mutex> guard(fAppState->windowLock);
+	if (index < 0 || (size_t)index >= fAppState->windows.size())
+		return NULL;
+	return fAppState->windows[index];
+}
+
+
+void
+BApplication::_RegisterWindow(BWindow* window)
+{
+	if (window == NULL)
+		return;
+	std::lock_guard<std::mutex> guard(fAppState->windowLock);
+	if (std::find(fAppState->windows.begin(), fAppState->windows.end(),
+			window) == fAppState->windows.end())
+		fAppState->windows.push_back(window);
+}
+
+
+void
+BApplication::_UnregisterWindow(BWindow* window)
+{
+	std::lock_guard<std::mutex> guard(fAppState->windowLock);
+	auto found = std::find(fAppState->windows.begin(),
+		fAppState->windows.end(), window);
+	if (found != fAppState->windows.end())
+		fAppState->windows.erase(found);
+}
+
+
+void
+BApplication::_SetCommandLine(int argc, const char* const* argv)
+{
+	fAppState->commandLineSet = true;
+	fAppState->commandLine.clear();
+	for (int i = 0; i < argc && argv != NULL; i++)
+		fAppState->commandLine.push_back(argv[i] != NULL ? argv[i] : "");
+}
+
+
+void
+BApplication::_InitData(const char* signature, status_t* error)
+{
+	be_app = this;
+	fAppState->mainThread = find_thread(NULL);
+
+	if (signature == NULL || strlen(signature) >= B_MIME_TYPE_LENGTH
+		|| strncasecmp(signature, kSignaturePrefix,
+			sizeof(kSignaturePrefix) - 1) != 0)
+		fInitStatus = B_BAD_VALUE;
+	else {
+		fAppState->signature = signature;
+		char own[B_MIME_TYPE_LENGTH];
+		// An executable without a signature of its own takes any.
+		fInitStatus = B_OK;
+		if (ExecutableSignature(kOwnExecutable, own) == B_OK
+			&& strcasecmp(own, signature) != 0)
+			fInitStatus = B_MISMATCHED_VALUES;
+	}
+	if (error != NULL)
+		*error = fInitStatus;
+}
+
+
+// Asks every window in turn; the first that refuses keeps the
+// application running, and the windows asked before it are gone.
+bool
+BApplication::_QuitAllWindows()
+{
+	std::vector<BWindow*> windows;
+	{
+		std::lock_guard<std::mutex> guard(fAppState->windowLock);
+		windows = fAppState->windows;
+	}
+	for (BWindow* window : windows) {
+		BLooper* looper = WindowLooper(window);
+		if (!looper->Lock())
+			continue;
+		if (!looper->QuitRequested()) {
+			looper->Unlock();
+			return false;
+		}
+		_UnregisterWindow(window);
+		looper->Quit();
+	}
+	return true;
+}

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Application.h>
+#include <Message.h>
+#include <Roster.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kSignature[] = "application/x-vnd.Mossgate-KitTest";
+const char kArgsOutVariable[] = "MOSSGATE_TEST_ARGS_OUT";
+
+class RecordingApp : public BApplication {
+public:
+	RecordingApp() : BApplication(kSignature) {}
+
+	void ArgvReceived(int32 argc, char** argv) override
+	{
+		std::string line = "argv";
+		for (int32 i = 0; i < argc; i++)
+			line += std::string(" ") + argv[i];
+		fEvents.push_back(line);
+	}
+
+	void ReadyToRun() override
+	{
+		fEvents.push_back("ready");
+		for (uint32 what : fPostAtStart)
+			PostMessage(what);
+	}
+
+	void AboutRequested() override { fEvents.push_back("about"); }
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case 'othr':
+				fEvents.push_back("other");
+				break;
+			default:
+				BApplication::MessageReceived(message);
+				break;
+		}
+	}
+
+	bool QuitRequested() override
+	{
+		fEvents.push_back("quit?");
+		return BApplication::QuitRequested();
+	}
+
+	std::vector<std::string> fEvents;
+	std::vector<uint32> fPostAtStart;
+};
+
+
+// Stands in for a window, registered the way the interface kit's windows
+// register themselves.
+class FakeWindow : public BLooper {
+public:
+	FakeWindow(std::vector<std::string>* log, const char* name, bool agree)
+		: BLooper(name), fLog(log), fAgree(agree)
+	{
+		be_app->_RegisterWindow(AsWindow());
+	}
+
+	~FakeWindow() override
+	{
+		fLog->push_back(std::string("deleted ") + Name());
+		if (be_app != NULL)
+			be_app->_UnregisterWindow(AsWindow());
+	}
+
+	bool QuitRequested() override
+	{
+		fLog->push_back(std::string("asked ") + Name()
+			+ (IsLocked() ? " locked" : " unlocked"));
+		return fAgree;
+	}
+
+	BWindow* AsWindow() { return reinterpret_cast<BWindow*>(this); }
+
+	std::vector<std::string>* fLog;
+	std::atomic<bool> fAgree;
+};
+
+
+TEST(BApplicationTest, CommandLineReachesArgvBeforeReadyToRun)
+{
+	struct Case {
+		std::vector<const char*> args;
+		const char* firstEvent;
+	} cases[] = {
+		{{"prog", "ftp://a", "b c"}, "argv prog ftp://a b c"},
+		{{"prog", ""}, "argv prog "},
+		{{"prog"}, "ready"},
+	};
+	for (const Case& c : cases) {
+		RecordingApp app;
+		EXPECT_EQ(be_app, &app);
+		EXPECT_EQ(app.InitCheck(), B_OK);
+		app._SetCommandLine(c.args.size(), c.args.data());
+		app.fPostAtStart = {B_ABOUT_REQUESTED, 'othr', B_QUIT_REQUESTED};
+		EXPECT_EQ(app.Run(), find_thread(NULL));
+		EXPECT_EQ(app.Thread(), find_thread(NULL));
+		ASSERT_FALSE(app.fEvents.empty());
+		EXPECT_EQ(app.fEvents.front(), c.firstEvent);
+		std::vector<std::string> tail(app.fEvents.end() - 4,
+			app.fEvents.end());
+		EXPECT_EQ(tail, (std::vector<std::string>{"ready", "about", "other",
+			"quit?"}));
+	}
+	EXPECT_EQ(be_app, nullptr);
+}
+
+
+TEST(BApplicationTest, ArgvMessagesReachArgvReceived)
+{
+	RecordingApp app;
+	const char* args[] = {"prog"};
+	app._SetCommandLine(1, args);
+	BMessage argv(B_ARGV_RECEIVED);
+	argv.AddString("argv", "app");
+	argv.AddString("argv", "telnet://host");
+	argv.AddString("argv", "ignored");
+	argv.AddInt32("argc", 2);
+	app.PostMessage(&argv);
+	app.PostMessage(B_QUIT_REQUESTED);
+	app.Run();
+	EXPECT_EQ(app.fEvents, (std::vector<std::string>{"ready",
+		"argv app telnet://host", "quit?"}));
+}
+
+
+// Windows are asked in turn, each locked; a refusal keeps the application
+// running, and those that agreed are gone.
+TEST(BApplicationTest, QuitAsksEveryWindow)
+{
+	std::vector<std::string> log;
+	RecordingApp* app = new RecordingApp;
+	const char* args[] = {"prog"};
+	app->_SetCommandLine(1, args);
+	FakeWindow* hidden = new FakeWindow(&log, "hidden", true);
+	FakeWindow* running = new FakeWindow(&log, "running", true);
+	running->Run();
+	FakeWindow* stubborn = new FakeWindow(&log, "stubborn", false);
+	FakeWindow* last = new FakeWindow(&log, "last", true);
+	EXPECT_EQ(app->CountWindows(), 4);
+	EXPECT_EQ(app->WindowAt(0), hidden->AsWindow());
+	EXPECT_EQ(app->WindowAt(1), running->AsWindow());
+	EXPECT_EQ(app->WindowAt(3), last->AsWindow());
+	EXPECT_EQ(app->WindowAt(4), nullptr);
+
+	std::thread quitter([&] {
+		app->PostMessage(B_QUIT_REQUESTED);
+		for (int i = 0; i < 500 && app->CountWindows() > 2; i++)
+			std::this_thread::sleep_for(10ms);
+		std::this_thread::sleep_for(50ms);
+		stubborn->fAgree = true;
+		app->PostMessage(B_QUIT_REQUESTED);
+	});
+	app->Run();
+	quitter.join();
+
+	EXPECT_EQ(log, (std::vector<std::string>{
+		"asked hidden locked", "deleted hidden",
+		"asked running locked", "deleted running",
+		"asked stubborn locked",
+		"asked stubborn locked", "deleted stubborn",
+		"asked last locked", "deleted last"}));
+	EXPECT_EQ(app->CountWindows(), 0);
+	delete app;
+}
+
+
+TEST(BApplicationTest, DeletesWindowsLeftAtTheEnd)
+{
+	std::vector<std::string> log;
+	RecordingApp* app = new RecordingApp;
+	new FakeWindow(&log, "idle", true);
+	FakeWindow* running = new FakeWindow(&log, "busy", true);
+	running->Run();
+	delete app;
+	std::sort(log.begin(), log.end());
+	EXPECT_EQ(log, (std::vector<std::string>{"deleted busy", "deleted idle"}));
+}
+
+
+std::string
+ReadFile(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::stringstream bytes;
+	bytes << file.rdbuf();
+	return bytes.str();
+}
+
+
+// Runs this test binary again with odd arguments; in that child the app
+// writes what reached ArgvReceived, NUL-separated, to a file.
+TEST(BApplicationTest, TakesTheProcessCommandLine)
+{
+	const char* out = getenv(kArgsOutVariable);
+	if (out != NULL) {
+		struct ChildApp : public RecordingApp {
+			void ArgvReceived(int32 argc, char** argv) override
+			{
+				std::string bytes;
+				for (int32 i = 0; i < argc; i++)
+					bytes.append(argv[i], strlen(argv[i]) + 1);
+				std::ofstream(getenv(kArgsOutVariable), std::ios::binary)
+					<< bytes;
+			}
+		} app;
+		app.fPostAtStart = {B_QUIT_REQUESTED};
+		app.Run();
+		return;
+	}
+
+	char exe[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	ASSERT_GT(length, 0);
+	exe[length] = '\0';
+	char folder[] = "/tmp/apptest-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	std::string outPath = std::string(folder) + "/args";
+	setenv(kArgsOutVariable, outPath.c_str(), 1);
+
+	std::vector<std::string> args = {exe,
+		"--gtest_filter=BApplicationTest.TakesTheProcessCommandLine", "",
+		"two words", "'$(touch x)'", "\xc3\xa9\t"};
+	std::vector<char*> argv;
+	for (std::string& arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(NULL);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+		O_WRONLY, 0);
+	pid_t child;
+	ASSERT_EQ(posix_spawn(&child, exe, &actions, NULL, argv.data(), environ),
+		0);
+	posix_spawn_file_actions_destroy(&actions);
+	unsetenv(kArgsOutVariable);
+	int status;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+	std::string expected;
+	for (const std::string& arg : args)
+		expected.append(arg.c_str(), arg.size() + 1);
+	EXPECT_EQ(ReadFile(outPath), expected);
+	unlink(outPath.c_str());
+	rmdir(folder);
+}
+
+
+TEST(BApplicationTest, ReportsAppInfo)
+{
+	RecordingApp app;
+	app_info info;
+	ASSERT_EQ(app.GetAppInfo(&info), B_OK);
+	EXPECT_STREQ(info.signature, kSignature);
+	EXPECT_EQ(info.team, getpid());
+	EXPECT_EQ(info.thread, find_thread(NULL));
+	EXPECT_EQ(info.flags, (uint32)B_MULTIPLE_LAUNCH);
+	char exe[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	ASSERT_GT(length, 0);
+	exe[length] = '\0';
+	ASSERT_NE(info.ref.name, nullptr);
+	EXPECT_STREQ(info.ref.name, strrchr(exe, '/') + 1);
+	EXPECT_EQ(std::string(info.ref.directory_path()) + "/" + info.ref.name,
+		exe);
+	EXPECT_EQ(app.GetAppInfo(NULL), B_BAD_VALUE);
+
+	app_info running;
+	EXPECT_EQ(be_roster->GetRunningAppInfo(getpid(), &running), B_OK);
+	EXPECT_STREQ(running.signature, kSignature);
+}
+
+
+TEST(BApplicationTest, ChecksTheSignature)
+{
+	struct Case {
+		const char* signature;
+		status_t expected;
+	} cases[] = {
+		{kSignature, B_OK},
+		{"APPLICATION/x-vnd.other", B_OK},
+		{"text/plain", B_BAD_VALUE},
+		{NULL, B_BAD_VALUE},
+	};
+	for (const Case& c : cases) {
+		status_t error = 1;
+		BApplication app(c.signature, &error);
+		EXPECT_EQ(error, c.expected) << (c.signature ? c.signature : "null");
+		EXPECT_EQ(app.InitCheck(), c.expected);
+	}
+}
+
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <Beep.h>
+
+namespace {
+
+int sHookCalls = 0;
+
+status_t
+CountingHook()
+{
+	sHookCalls++;
+	return B_OK;
+}
+
+
+std::string
+ReadFile(const std::string& path)
+{
+	std::ifstream file(path);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+
+TEST(BeepTest, RingsTheHookAndLogs)
+{
+	char folder[] = "/tmp/beeptest-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	std::string log = std::string(folder) + "/beeps";
+	unsetenv("MOSSGATE_BEEP_LOG");
+	set_beep_hook(NULL);
+	sHookCalls = 0;
+
+	struct Step {
+		bool hook;
+		bool logging;
+		status_t expected;
+		int hookCalls;
+		const char* logText;
+	} steps[] = {
+		{false, false, B_ERROR, 0, ""},
+		{true, false, B_OK, 1, ""},
+		{false, true, B_OK, 1, "beep\n"},
+		{true, true, B_OK, 2, "beep\nbeep\n"},
+	};
+	for (const Step& step : steps) {
+		set_beep_hook(step.hook ? CountingHook : NULL);
+		if (step.logging)
+			setenv("MOSSGATE_BEEP_LOG", log.c_str(), 1);
+		else
+			unsetenv("MOSSGATE_BEEP_LOG");
+		EXPECT_EQ(beep(), step.expected);
+		EXPECT_EQ(sHookCalls, step.hookCalls);
+		EXPECT_EQ(ReadFile(log), step.logText);
+	}
+
+	setenv("MOSSGATE_BEEP_LOG", (std::string(folder) + "/no/such/dir").c_str(),
+		1);
+	set_beep_hook(NULL);
+	EXPECT_NE(beep(), B_OK);
+	unsetenv("MOSSGATE_BEEP_LOG");
+	unlink(log.c_str());
+	rmdir(folder);
+}
+
+}
