@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <dirent.h>
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -485,6 +488,43 @@ TEST(BMessageTest, FlattenReportsShortWrites)
 	char fixed[8];
 	BMemoryIO full(fixed, sizeof(fixed));
 	EXPECT_NE(message.Flatten(&full), B_OK);
+}
+
+
+// The fuzzer's seeds must stay valid as the format changes.
+TEST(BMessageTest, CorpusSeedsAreValid)
+{
+	std::string source(__FILE__);
+	std::string folder = source.substr(0, source.rfind("/tests/"))
+		+ "/fuzz/corpus";
+	DIR* dir = opendir(folder.c_str());
+	ASSERT_NE(dir, nullptr) << folder;
+	int frames = 0;
+	int seeds = 0;
+	while (struct dirent* entry = readdir(dir)) {
+		if (entry->d_name[0] == '.')
+			continue;
+		std::ifstream file(folder + "/" + entry->d_name, std::ios::binary);
+		std::stringstream bytes;
+		bytes << file.rdbuf();
+		std::string flat = bytes.str();
+		BMessage message;
+		ASSERT_EQ(message.Unflatten(flat.data(), flat.size()), B_OK)
+			<< entry->d_name;
+		std::vector<char> again = Flat(message);
+		EXPECT_EQ(std::string(again.begin(), again.end()), flat);
+		seeds++;
+		if (strncmp(entry->d_name, "frame-", 6) == 0) {
+			BRect frame;
+			EXPECT_EQ(message.what, 0u);
+			EXPECT_EQ(message.CountNames(B_ANY_TYPE), 1);
+			EXPECT_EQ(message.FindRect("winframe", &frame), B_OK);
+			frames++;
+		}
+	}
+	closedir(dir);
+	EXPECT_GE(seeds, 5);
+	EXPECT_GE(frames, 1);
 }
 
 }
