@@ -1,0 +1,25 @@
+#ifndef _FIND_DIRECTORY_H
+#define _FIND_DIRECTORY_H
+
+#include <SupportDefs.h>
+
+class BPath;
+class BVolume;
+
+enum directory_which {
+	B_USER_DIRECTORY = 3000,
+	B_USER_SETTINGS_DIRECTORY = 3006,
+	B_COMMON_TEMP_DIRECTORY = 2004,
+	B_SYSTEM_TEMP_DIRECTORY = B_COMMON_TEMP_DIRECTORY,
+};
+
+// On this host: the user folder is $HOME (or the password entry's), the
+// settings folder $XDG_CONFIG_HOME or ~/.config, made only when createIt
+// is true. The temp folder is private to the user: $XDG_RUNTIME_DIR when
+// it is a real folder of the user's that nobody else may write to, or
+// else "${TMPDIR:-/tmp}/mossgate-<uid>", made with mode 0700 and refused
+// (B_NOT_ALLOWED) when what is there is anything but such a folder.
+status_t find_directory(directory_which which, BPath* path,
+	bool createIt = false, BVolume* volume = NULL);
+
+#endif

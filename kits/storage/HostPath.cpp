@@ -1,0 +1,138 @@
+#include <HostPath.h>
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <Entry.h>
+
+
+namespace HostPath {
+
+
+status_t
+MakeAbsolute(const char* path, std::string& absolute)
+{
+	if (path == NULL || path[0] == '\0')
+		return B_BAD_VALUE;
+	if (path[0] == '/') {
+		absolute = path;
+		return B_OK;
+	}
+	char* folder = getcwd(NULL, 0);
+	if (folder == NULL)
+		return b_from_errno(errno);
+	absolute = Join(folder, path);
+	free(folder);
+	return B_OK;
+}
+
+
+void
+Clean(std::string& path)
+{
+	std::string cleaned;
+	size_t start = 0;
+	while (start < path.size()) {
+		size_t end = path.find('/', start);
+		if (end == std::string::npos)
+			end = path.size();
+		std::string part = path.substr(start, end - start);
+		if (!part.empty() && part != ".") {
+			cleaned += '/';
+			cleaned += part;
+		}
+		start = end + 1;
+	}
+	path = cleaned.empty() ? "/" : cleaned;
+}
+
+
+bool
+HasDotDot(const std::string& path)
+{
+	size_t start = 0;
+	while (start <= path.size()) {
+		size_t end = path.find('/', start);
+		if (end == std::string::npos)
+			end = path.size();
+		if (path.compare(start, end - start, "..") == 0)
+			return true;
+		start = end + 1;
+	}
+	return false;
+}
+
+
+void
+Split(const std::string& path, std::string& parent, std::string& leaf)
+{
+	size_t slash = path.rfind('/');
+	if (path == "/" || slash == std::string::npos) {
+		parent = "";
+		leaf = path == "/" ? "" : path;
+		return;
+	}
+	parent = slash == 0 ? "/" : path.substr(0, slash);
+	leaf = path.substr(slash + 1);
+}
+
+
+std::string
+Join(const std::string& folder, const std::string& leaf)
+{
+	if (folder.empty() || folder.back() == '/')
+		return folder + leaf;
+	return folder + "/" + leaf;
+}
+
+
+static status_t
+RealPath(const std::string& path, std::string& resolved)
+{
+	char* result = realpath(path.c_str(), NULL);
+	if (result == NULL)
+		return b_from_errno(errno);
+	resolved = result;
+	free(result);
+	return B_OK;
+}
+
+
+status_t
+Normalize(const std::string& path, std::string& normalized)
+{
+	std::string cleaned = path;
+	Clean(cleaned);
+	std::string parent;
+	std::string leaf;
+	Split(cleaned, parent, leaf);
+	if (parent.empty() || leaf == "..")
+		return RealPath(cleaned, normalized);
+
+	std::string folder;
+	status_t status = RealPath(parent, folder);
+	if (status != B_OK)
+		return status;
+	normalized = Join(folder, leaf);
+	return B_OK;
+}
+
+
+status_t
+ForRef(const entry_ref* ref, std::string& path)
+{
+	if (ref == NULL || ref->name == NULL || ref->name[0] == '\0'
+		|| strchr(ref->name, '/') != NULL)
+		return B_BAD_VALUE;
+	if (ref->directory_path() == NULL || ref->directory_path()[0] != '/')
+		return B_ENTRY_NOT_FOUND;
+	path = strcmp(ref->name, ".") == 0 ? std::string(ref->directory_path())
+		: Join(ref->directory_path(), ref->name);
+	return B_OK;
+}
+
+
+}

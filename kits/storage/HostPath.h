@@ -1,0 +1,33 @@
+#ifndef _HOST_PATH_H
+#define _HOST_PATH_H
+
+#include <string>
+
+#include <SupportDefs.h>
+
+struct entry_ref;
+
+// Path text handling shared by the storage classes. Paths are kept
+// absolute; "clean" means no doubled or trailing slashes and no "."
+// components, while ".." is left for Normalize, which asks the file
+// system (a ".." after a link is not the lexical parent).
+namespace HostPath {
+
+status_t MakeAbsolute(const char* path, std::string& absolute);
+void Clean(std::string& path);
+bool HasDotDot(const std::string& path);
+
+// "/" has an empty parent and an empty leaf.
+void Split(const std::string& path, std::string& parent, std::string& leaf);
+std::string Join(const std::string& folder, const std::string& leaf);
+
+// Resolves every link and ".." in the folder part; the leaf itself is
+// kept as it is, unless it is "." or "..". The folder must exist.
+status_t Normalize(const std::string& path, std::string& normalized);
+
+// The absolute path of the entry a ref names.
+status_t ForRef(const entry_ref* ref, std::string& path);
+
+}
+
+#endif

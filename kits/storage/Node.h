@@ -1,0 +1,67 @@
+#ifndef _NODE_H
+#define _NODE_H
+
+#include <SupportDefs.h>
+#include <Statable.h>
+#include <StorageDefs.h>
+
+class BEntry;
+struct entry_ref;
+
+struct attr_info {
+	uint32 type;
+	off_t size;
+};
+
+// A node of the file system, with its attributes. An attribute "name"
+// is the extended attribute "user.name" and holds exactly the bytes
+// written; its type code is kept beside it, big-endian in four bytes,
+// as "user.mossgate.type.name". A value set by other means has no type
+// and reads as any type.
+class BNode : public BStatable {
+public:
+	BNode();
+	BNode(const char* path);
+	BNode(const entry_ref* ref);
+	BNode(const BEntry* entry);
+	virtual ~BNode();
+
+	status_t InitCheck() const;
+	status_t SetTo(const char* path);
+	status_t SetTo(const entry_ref* ref);
+	status_t SetTo(const BEntry* entry);
+	void Unset();
+
+	virtual status_t GetStat(struct stat* st) const;
+	status_t Sync();
+
+	// Bytes read or written, or an error; B_BAD_TYPE when the stored
+	// type is another one. Writing at offset 0 replaces the value, at
+	// any other offset it goes into the value as it is.
+	ssize_t ReadAttr(const char* name, type_code type, off_t offset,
+		void* buffer, size_t length) const;
+	ssize_t WriteAttr(const char* name, type_code type, off_t offset,
+		const void* buffer, size_t length);
+	status_t RemoveAttr(const char* name);
+	status_t GetAttrInfo(const char* name, attr_info* info) const;
+
+	// Host: the absolute path the node was opened by, or null.
+	const char* _Path() const { return fPath; }
+
+protected:
+	virtual status_t _SetStat(const struct stat& st, uint32 which);
+
+	// Takes over an open descriptor and the path it was opened by.
+	status_t _Adopt(int fd, const char* path);
+	int _FileDescriptor() const { return fFd; }
+
+private:
+	BNode(const BNode&);
+	BNode& operator=(const BNode&);
+
+	int fFd;
+	char* fPath;
+	status_t fStatus;
+};
+
+#endif
