@@ -48,7 +48,9 @@ BLocker::LockWithTimeout(bigtime_t timeout)
 		return B_OK;
 	}
 	auto isFree = [this] { return fState->count == 0; };
-	if (timeout == B_INFINITE_TIMEOUT)
+	// Far beyond any real wait, and safe from overflow in the clock.
+	static const bigtime_t kForever = (bigtime_t)1 << 52;
+	if (timeout >= kForever)
 		fState->released.wait(guard, isFree);
 	else if (!fState->released.wait_for(guard,
 			std::chrono::microseconds(timeout > 0 ? timeout : 0), isFree))
