@@ -6,6 +6,7 @@
 #include <Alert.h>
 #include <Directory.h>
 #include <File.h>
+#include <Message.h>
 #include <FindDirectory.h>
 #include <Node.h>
 #include <Path.h>

@@ -10,6 +10,8 @@
 #include "UrlRewriter.h"
 
 class BDirectory;
+class BFile;
+class BPath;
 class HandlerWindow;
 
 // The application object of both URL handlers: an argument-driven run

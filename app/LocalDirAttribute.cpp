@@ -45,7 +45,7 @@ LocalDirAttribute::Write(const entry_ref& ref, const char* text) const
 		size);
 	if (written != size) {
 		beep();
-		return written < 0 ? written : B_IO_ERROR;
+		return written < 0 ? (status_t)written : (status_t)B_IO_ERROR;
 	}
 	return B_OK;
 }

@@ -9,6 +9,7 @@ class BBox;
 class BMenu;
 class BMenuBar;
 class BMenuItem;
+class BPath;
 class EditView;
 class IconMenu;
 
