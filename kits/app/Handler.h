@@ -1,10 +1,10 @@
 #ifndef _HANDLER_H
 #define _HANDLER_H
 
+#include <Message.h>
 #include <SupportDefs.h>
 
 class BLooper;
-class BMessage;
 
 class BHandler {
 public:

@@ -2,9 +2,8 @@
 #define _LOOPER_H
 
 #include <Handler.h>
+#include <Message.h>
 #include <OS.h>
-
-class BMessage;
 struct LooperState;
 
 // A handler with a message queue and a thread that dispatches it. The
