@@ -413,6 +413,13 @@ BApplication::_QuitAllWindows()
 		windows = fAppState->windows;
 	}
 	for (BWindow* window : windows) {
+		// One that went away meanwhile, quit by its own thread, is skipped.
+		{
+			std::lock_guard<std::mutex> guard(fAppState->windowLock);
+			if (std::find(fAppState->windows.begin(), fAppState->windows.end(),
+					window) == fAppState->windows.end())
+				continue;
+		}
 		BLooper* looper = WindowLooper(window);
 		if (!looper->Lock())
 			continue;
