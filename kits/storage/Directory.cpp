@@ -55,7 +55,7 @@ BDirectory::SetTo(const char* path)
 	std::string absolute;
 	status_t status = HostPath::MakeAbsolute(path, absolute);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return _OpenAt(AT_FDCWD, absolute.c_str(), absolute.c_str(), 0);
 }
 
@@ -67,7 +67,7 @@ BDirectory::SetTo(const entry_ref* ref)
 	std::string path;
 	status_t status = HostPath::ForRef(ref, path);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return SetTo(path.c_str());
 }
 
@@ -77,11 +77,11 @@ BDirectory::SetTo(const BEntry* entry)
 {
 	Unset();
 	if (entry == NULL)
-		return B_BAD_VALUE;
+		return _SetError(B_BAD_VALUE);
 	BPath path;
 	status_t status = entry->GetPath(&path);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return SetTo(path.Path());
 }
 
@@ -93,9 +93,9 @@ BDirectory::SetTo(const BDirectory* dir, const char* path)
 		return B_BAD_VALUE;
 	Unset();
 	if (dir == NULL || path == NULL || path[0] == '\0')
-		return B_BAD_VALUE;
+		return _SetError(B_BAD_VALUE);
 	if (dir->InitCheck() != B_OK)
-		return dir->InitCheck();
+		return _SetError(dir->InitCheck());
 	std::string full = path[0] == '/' ? std::string(path)
 		: HostPath::Join(dir->_Path(), path);
 	return _OpenAt(dir->_FileDescriptor(), path, full.c_str(), 0);
@@ -111,7 +111,7 @@ BDirectory::_OpenAt(int folder, const char* path, const char* fullPath,
 	int fd = openat(folder, path,
 		O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraFlags);
 	if (fd < 0)
-		return b_from_errno(errno);
+		return _SetError(b_from_errno(errno));
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	std::string resolved;

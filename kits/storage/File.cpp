@@ -67,7 +67,7 @@ BFile::SetTo(const char* path, uint32 openMode)
 	std::string absolute;
 	status_t status = HostPath::MakeAbsolute(path, absolute);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return _Open(AT_FDCWD, absolute.c_str(), absolute.c_str(), openMode);
 }
 
@@ -79,7 +79,7 @@ BFile::SetTo(const entry_ref* ref, uint32 openMode)
 	std::string path;
 	status_t status = HostPath::ForRef(ref, path);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return SetTo(path.c_str(), openMode);
 }
 
@@ -89,11 +89,11 @@ BFile::SetTo(const BEntry* entry, uint32 openMode)
 {
 	Unset();
 	if (entry == NULL)
-		return B_BAD_VALUE;
+		return _SetError(B_BAD_VALUE);
 	BPath path;
 	status_t status = entry->GetPath(&path);
 	if (status != B_OK)
-		return status;
+		return _SetError(status);
 	return SetTo(path.Path(), openMode);
 }
 
@@ -103,9 +103,9 @@ BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
 {
 	Unset();
 	if (dir == NULL || path == NULL || path[0] == '\0')
-		return B_BAD_VALUE;
+		return _SetError(B_BAD_VALUE);
 	if (dir->InitCheck() != B_OK)
-		return dir->InitCheck();
+		return _SetError(dir->InitCheck());
 	std::string full = path[0] == '/' ? std::string(path)
 		: HostPath::Join(dir->_Path(), path);
 	return _Open(dir->_FileDescriptor(), path, full.c_str(), openMode);
@@ -125,10 +125,10 @@ BFile::_Open(int folder, const char* path, const char* fullPath,
 	uint32 openMode)
 {
 	if ((openMode & ~kKnownModes) != 0 || (openMode & O_ACCMODE) == O_ACCMODE)
-		return B_BAD_VALUE;
+		return _SetError(B_BAD_VALUE);
 	int fd = openat(folder, path, openMode | O_CLOEXEC | O_NOCTTY, 0666);
 	if (fd < 0)
-		return b_from_errno(errno);
+		return _SetError(b_from_errno(errno));
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	return _Adopt(fd, kept.c_str(), openMode);

@@ -204,6 +204,14 @@ BNode::_Adopt(int fd, const char* path)
 
 
 status_t
+BNode::_SetError(status_t error)
+{
+	Unset();
+	return fStatus = error;
+}
+
+
+status_t
 BNode::GetStat(struct stat* st) const
 {
 	if (st == NULL)

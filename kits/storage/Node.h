@@ -53,6 +53,8 @@ protected:
 
 	// Takes over an open descriptor and the path it was opened by.
 	status_t _Adopt(int fd, const char* path);
+	// Leaves the node unset, with InitCheck() returning error.
+	status_t _SetError(status_t error);
 	int _FileDescriptor() const { return fFd; }
 
 private:

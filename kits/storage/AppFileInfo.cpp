@@ -1,0 +1,256 @@
+#include <AppFileInfo.h>
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <Bitmap.h>
+#include <File.h>
+#include <HostPath.h>
+#include <IconLoader.h>
+#include <Message.h>
+#include <Resources.h>
+#include <TypeConstants.h>
+
+static const char kSignatureName[] = "BEOS:APP_SIG";
+static const char kFlagsName[] = "BEOS:APP_FLAGS";
+static const char kVersionName[] = "BEOS:APP_VERSION";
+static const char kTypesName[] = "BEOS:FILE_TYPES";
+static const char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
+
+
+static uint32
+LittleEndian32(const uint8* bytes)
+{
+	return bytes[0] | (uint32)bytes[1] << 8 | (uint32)bytes[2] << 16
+		| (uint32)bytes[3] << 24;
+}
+
+
+BAppFileInfo::BAppFileInfo()
+	:
+	fFile(NULL),
+	fResources(new BResources),
+	fStatus(B_NO_INIT)
+{
+}
+
+
+BAppFileInfo::BAppFileInfo(BFile* file)
+	:
+	fFile(NULL),
+	fResources(new BResources),
+	fStatus(B_NO_INIT)
+{
+	SetTo(file);
+}
+
+
+BAppFileInfo::~BAppFileInfo()
+{
+	delete fResources;
+}
+
+
+status_t
+BAppFileInfo::SetTo(BFile* file)
+{
+	fFile = NULL;
+	fResources->Unset();
+	fStatus = BNodeInfo::SetTo(file);
+	if (fStatus != B_OK)
+		return fStatus;
+	fFile = file;
+	fStatus = fResources->SetTo(file);
+	if (fStatus == B_NOT_AN_EXECUTABLE) {
+		fResources->Unset();
+		fStatus = B_OK;
+	}
+	return fStatus;
+}
+
+
+status_t
+BAppFileInfo::InitCheck() const
+{
+	return fStatus;
+}
+
+
+status_t
+BAppFileInfo::_Find(type_code type, const char* name, const void** data,
+	size_t* size) const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	*data = fResources->LoadResource(type, name, size);
+	return *data != NULL ? B_OK : B_ENTRY_NOT_FOUND;
+}
+
+
+status_t
+BAppFileInfo::GetSignature(char* signature) const
+{
+	if (signature == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	size_t size;
+	status_t status = _Find(B_MIME_STRING_TYPE, kSignatureName, &data, &size);
+	if (status != B_OK)
+		return status;
+	const char* text = (const char*)data;
+	const char* end = (const char*)memchr(text, '\0', size);
+	if (end == NULL || end == text || end - text >= B_MIME_TYPE_LENGTH)
+		return B_BAD_DATA;
+	memcpy(signature, text, end - text + 1);
+	return B_OK;
+}
+
+
+status_t
+BAppFileInfo::GetAppFlags(uint32* flags) const
+{
+	if (flags == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	size_t size;
+	status_t status = _Find(B_APP_FLAGS_TYPE, kFlagsName, &data, &size);
+	if (status != B_OK)
+		return status;
+	if (size != sizeof(uint32))
+		return B_BAD_DATA;
+	*flags = LittleEndian32((const uint8*)data);
+	return B_OK;
+}
+
+
+status_t
+BAppFileInfo::GetVersionInfo(version_info* info, version_kind kind) const
+{
+	if (info == NULL
+		|| (kind != B_APP_VERSION_KIND && kind != B_SYSTEM_VERSION_KIND))
+		return B_BAD_VALUE;
+	const void* data;
+	size_t size;
+	status_t status = _Find(B_APP_VERSION_TYPE, kVersionName, &data, &size);
+	if (status != B_OK)
+		return status;
+	size_t start = kind == B_APP_VERSION_KIND ? 0 : kVersionInfoSize;
+	if (size < start + kVersionInfoSize)
+		return B_BAD_DATA;
+
+	const uint8* record = (const uint8*)data + start;
+	version_info found;
+	uint32* numbers[] = { &found.major, &found.middle, &found.minor,
+		&found.variety, &found.internal };
+	for (int i = 0; i < 5; i++)
+		*numbers[i] = LittleEndian32(record + 4 * i);
+	memcpy(found.short_info, record + 20, sizeof(found.short_info));
+	memcpy(found.long_info, record + 20 + sizeof(found.short_info),
+		sizeof(found.long_info));
+	found.short_info[sizeof(found.short_info) - 1] = '\0';
+	found.long_info[sizeof(found.long_info) - 1] = '\0';
+	*info = found;
+	return B_OK;
+}
+
+
+status_t
+BAppFileInfo::GetSupportedTypes(BMessage* types) const
+{
+	if (types == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	size_t size;
+	status_t status = _Find(B_MESSAGE_TYPE, kTypesName, &data, &size);
+	if (status != B_OK)
+		return status;
+	return types->Unflatten((const char*)data, size);
+}
+
+
+// The data folders of the desktop's icon theme, in the order searched.
+static std::vector<std::string>
+IconBases(const std::string& executable)
+{
+	std::vector<std::string> bases;
+	std::string folder;
+	std::string leaf;
+	HostPath::Split(executable, folder, leaf);
+	std::string prefix;
+	HostPath::Split(folder, prefix, leaf);
+	if (!prefix.empty())
+		bases.push_back(HostPath::Join(prefix, "share"));
+	bases.push_back(HostPath::Join(folder, "share"));
+
+	const char* dataHome = getenv("XDG_DATA_HOME");
+	const char* home = getenv("HOME");
+	if (dataHome != NULL && dataHome[0] == '/')
+		bases.push_back(dataHome);
+	else if (home != NULL && home[0] == '/')
+		bases.push_back(HostPath::Join(home, ".local/share"));
+
+	const char* dataDirs = getenv("XDG_DATA_DIRS");
+	std::string dirs = dataDirs != NULL && dataDirs[0] != '\0' ? dataDirs
+		: kDefaultDataDirs;
+	size_t start = 0;
+	while (start <= dirs.size()) {
+		size_t end = dirs.find(':', start);
+		if (end == std::string::npos)
+			end = dirs.size();
+		std::string dir = dirs.substr(start, end - start);
+		if (!dir.empty() && dir[0] == '/')
+			bases.push_back(dir);
+		start = end + 1;
+	}
+	return bases;
+}
+
+
+status_t
+BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
+{
+	if (icon == NULL || (which != B_LARGE_ICON && which != B_MINI_ICON))
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return fStatus;
+	char signature[B_MIME_TYPE_LENGTH];
+	status_t status = GetSignature(signature);
+	if (status != B_OK)
+		return status;
+	if (fFile->_Path() == NULL)
+		return B_ENTRY_NOT_FOUND;
+	char* resolved = realpath(fFile->_Path(), NULL);
+	if (resolved == NULL)
+		return B_ENTRY_NOT_FOUND;
+	std::string executable(resolved);
+	free(resolved);
+
+	for (char* c = signature; *c != '\0'; c++) {
+		if (*c == '/')
+			*c = '-';
+	}
+	char relative[B_MIME_TYPE_LENGTH + 64];
+	snprintf(relative, sizeof(relative), "icons/hicolor/%dx%d/apps/%s.png",
+		(int)which, (int)which, signature);
+
+	// A damaged or mismatched file does not hide one further on.
+	status_t firstError = B_ENTRY_NOT_FOUND;
+	for (const std::string& base : IconBases(executable)) {
+		std::string path = HostPath::Join(base, relative);
+		struct stat info;
+		if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+			continue;
+		status = load_png_icon(path.c_str(), icon);
+		if (status == B_OK)
+			return B_OK;
+		if (firstError == B_ENTRY_NOT_FOUND)
+			firstError = status;
+	}
+	return firstError;
+}

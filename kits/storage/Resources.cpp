@@ -1,0 +1,171 @@
+#include <Resources.h>
+
+#include <vector>
+
+#include <ElfSection.h>
+#include <File.h>
+#include <ResourceBlob.h>
+
+static const char kSectionName[] = ".rsrc_data";
+
+
+BResources::BResources()
+	:
+	fBlob(new ResourceBlob),
+	fStatus(B_NO_INIT)
+{
+}
+
+
+BResources::BResources(BFile* file, bool clobber)
+	:
+	fBlob(new ResourceBlob),
+	fStatus(B_NO_INIT)
+{
+	SetTo(file, clobber);
+}
+
+
+BResources::~BResources()
+{
+	delete fBlob;
+}
+
+
+status_t
+BResources::SetTo(BFile* file, bool clobber)
+{
+	Unset();
+	if (file == NULL)
+		return fStatus = B_BAD_VALUE;
+	if (file->InitCheck() != B_OK)
+		return fStatus = file->InitCheck();
+
+	off_t offset;
+	size_t size;
+	status_t status = find_elf_section(file, kSectionName, &offset, &size);
+	if (status == B_ENTRY_NOT_FOUND)
+		return fStatus = B_OK;
+	if (status != B_OK)
+		return fStatus = status;
+	if (size > ResourceBlob::kMaxSize)
+		return fStatus = B_BAD_DATA;
+
+	std::vector<uint8> data(size);
+	ssize_t read = file->ReadAt(offset, data.data(), size);
+	if (read < 0)
+		return fStatus = read;
+	if ((size_t)read != size)
+		return fStatus = B_BAD_DATA;
+	status = fBlob->Parse(data.data(), data.size());
+	if (status == B_OK && clobber)
+		fBlob->MakeEmpty();
+	return fStatus = status;
+}
+
+
+void
+BResources::Unset()
+{
+	fBlob->MakeEmpty();
+	fStatus = B_NO_INIT;
+}
+
+
+status_t
+BResources::InitCheck() const
+{
+	return fStatus;
+}
+
+
+static const void*
+DataOf(const ResourceBlob::Item* item, size_t* outSize)
+{
+	if (item == NULL)
+		return NULL;
+	if (outSize != NULL)
+		*outSize = item->data.size();
+	// Empty data still needs a pointer that is not null.
+	static const uint8 kNothing = 0;
+	return item->data.empty() ? &kNothing : item->data.data();
+}
+
+
+const void*
+BResources::LoadResource(type_code type, int32 id, size_t* outSize)
+{
+	return DataOf(fBlob->Find(type, id), outSize);
+}
+
+
+const void*
+BResources::LoadResource(type_code type, const char* name, size_t* outSize)
+{
+	return DataOf(fBlob->Find(type, name), outSize);
+}
+
+
+bool
+BResources::HasResource(type_code type, int32 id)
+{
+	return fBlob->Find(type, id) != NULL;
+}
+
+
+bool
+BResources::HasResource(type_code type, const char* name)
+{
+	return fBlob->Find(type, name) != NULL;
+}
+
+
+static void
+Describe(const ResourceBlob::Item* item, type_code* typeFound,
+	int32* idFound, const char** nameFound, size_t* lengthFound)
+{
+	if (typeFound != NULL)
+		*typeFound = item->type;
+	if (idFound != NULL)
+		*idFound = item->id;
+	if (nameFound != NULL)
+		*nameFound = item->name.c_str();
+	if (lengthFound != NULL)
+		*lengthFound = item->data.size();
+}
+
+
+bool
+BResources::GetResourceInfo(int32 index, type_code* typeFound,
+	int32* idFound, const char** nameFound, size_t* lengthFound)
+{
+	const ResourceBlob::Item* item = fBlob->ItemAt(index);
+	if (item == NULL)
+		return false;
+	Describe(item, typeFound, idFound, nameFound, lengthFound);
+	return true;
+}
+
+
+bool
+BResources::GetResourceInfo(type_code type, int32 index, int32* idFound,
+	const char** nameFound, size_t* lengthFound)
+{
+	if (index < 0)
+		return false;
+	for (int32 i = 0; i < fBlob->CountItems(); i++) {
+		const ResourceBlob::Item* item = fBlob->ItemAt(i);
+		if (item->type == type && index-- == 0) {
+			Describe(item, NULL, idFound, nameFound, lengthFound);
+			return true;
+		}
+	}
+	return false;
+}
+
+
+int32
+BResources::CountResources() const
+{
+	return fBlob->CountItems();
+}
