@@ -1,0 +1,56 @@
+#ifndef _BITMAP_H
+#define _BITMAP_H
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+// A block of pixels in one colour space. Rows are padded to a multiple
+// of four bytes. Bounds that are not finite, not positive, or wider or
+// higher than kMaxSide pixels make an invalid bitmap without bits.
+class BBitmap {
+public:
+	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
+		bool needsContiguous = false);
+	virtual ~BBitmap();
+
+	status_t InitCheck() const;
+	bool IsValid() const;
+
+	void* Bits() const;
+	int32 BitsLength() const;
+	int32 BytesPerRow() const;
+	BRect Bounds() const;
+	color_space ColorSpace() const;
+
+	// Copies length bytes of data, in colorSpace, to the bits from byte
+	// offset on. Data in another colour space is converted pixel by pixel
+	// as a run that skips the row padding. Never writes past the bits.
+	void SetBits(const void* data, int32 length, int32 offset,
+		color_space colorSpace);
+
+	// Host: the colour of one pixel, alpha 0 where it is transparent.
+	rgb_color _ColorAt(int32 x, int32 y) const;
+	int32 _Width() const { return fWidth; }
+	int32 _Height() const { return fHeight; }
+
+	static constexpr int32 kMaxSide = 16384;
+
+private:
+	BBitmap(const BBitmap&);
+	BBitmap& operator=(const BBitmap&);
+
+	BRect fBounds;
+	color_space fSpace;
+	uint8* fBits;
+	int32 fBitsLength;
+	int32 fBytesPerRow;
+	int32 fWidth;
+	int32 fHeight;
+	status_t fInitStatus;
+};
+
+// Bytes of one pixel in a colour space; 0 for spaces of less than a byte
+// a pixel and for those this host does not handle.
+int32 bytes_per_pixel(color_space space);
+
+#endif

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include <Bitmap.h>
+#include <IconLoader.h>
+
+namespace {
+
+const uint8 kUntouched = 0x42;
+
+class IconLoaderTest : public testing::Test {
+protected:
+	virtual void SetUp()
+	{
+		char pattern[] = "/tmp/icon-loader-XXXXXX";
+		ASSERT_NE(mkdtemp(pattern), (char*)NULL);
+		fFolder = pattern;
+	}
+
+	virtual void TearDown()
+	{
+		for (const std::string& file : fFiles)
+			unlink(file.c_str());
+		rmdir(fFolder.c_str());
+	}
+
+	std::string Path(const char* name)
+	{
+		std::string path = fFolder + "/" + name;
+		fFiles.push_back(path);
+		return path;
+	}
+
+	// Writes an RGBA PNG; rows may be left out to leave it truncated.
+	bool WritePNG(const std::string& path, uint32 width, uint32 height,
+		const std::vector<uint8>& pixels, bool writeRows = true)
+	{
+		FILE* file = fopen(path.c_str(), "wb");
+		if (file == NULL)
+			return false;
+		png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL,
+			NULL, NULL);
+		png_infop info = png_create_info_struct(png);
+		if (setjmp(png_jmpbuf(png)) != 0) {
+			png_destroy_write_struct(&png, &info);
+			fclose(file);
+			return false;
+		}
+		png_init_io(png, file);
+		png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+			PNG_FILTER_TYPE_DEFAULT);
+		png_write_info(png, info);
+		if (writeRows) {
+			for (uint32 y = 0; y < height; y++)
+				png_write_row(png, pixels.data() + (size_t)y * width * 4);
+			png_write_end(png, NULL);
+		}
+		png_destroy_write_struct(&png, &info);
+		fclose(file);
+		return true;
+	}
+
+	// Left half opaque red, right half transparent, one half-opaque blue
+	// pixel at (0, 1) that still counts as opaque.
+	std::vector<uint8> IconPixels(uint32 size)
+	{
+		std::vector<uint8> pixels((size_t)size * size * 4, 0);
+		for (uint32 y = 0; y < size; y++) {
+			for (uint32 x = 0; x < size / 2; x++) {
+				uint8* pixel = pixels.data() + ((size_t)y * size + x) * 4;
+				pixel[0] = 255;
+				pixel[3] = 255;
+			}
+		}
+		uint8* blue = pixels.data() + (size_t)size * 4;
+		blue[0] = 0;
+		blue[2] = 255;
+		blue[3] = 200;
+		return pixels;
+	}
+
+	void ExpectUntouched(const BBitmap& bitmap)
+	{
+		const uint8* bits = (const uint8*)bitmap.Bits();
+		for (int32 index = 0; index < bitmap.BitsLength(); index++)
+			ASSERT_EQ(bits[index], kUntouched) << index;
+	}
+
+	std::string fFolder;
+	std::vector<std::string> fFiles;
+};
+
+}
+
+
+TEST_F(IconLoaderTest, LoadsAPngOfTheBitmapsSize)
+{
+	std::string path = Path("mini.png");
+	ASSERT_TRUE(WritePNG(path, 16, 16, IconPixels(16)));
+	BBitmap bitmap(BRect(0, 0, 15, 15), B_CMAP8);
+	memset(bitmap.Bits(), kUntouched, bitmap.BitsLength());
+
+	ASSERT_EQ(load_png_icon(path.c_str(), &bitmap), B_OK);
+
+	const uint8* bits = (const uint8*)bitmap.Bits();
+	uint8 red = index_for_color(make_color(255, 0, 0));
+	uint8 blue = index_for_color(make_color(0, 0, 255));
+	EXPECT_EQ(bits[0], red);
+	EXPECT_EQ(bits[7], red);
+	EXPECT_EQ(bits[8], B_TRANSPARENT_MAGIC_CMAP8);
+	EXPECT_EQ(bits[15], B_TRANSPARENT_MAGIC_CMAP8);
+	EXPECT_EQ(bits[16], blue);
+	EXPECT_EQ(bits[15 * 16 + 3], red);
+	EXPECT_EQ(bits[15 * 16 + 12], B_TRANSPARENT_MAGIC_CMAP8);
+}
+
+
+TEST_F(IconLoaderTest, RejectsOtherSizesAndDamagedFiles)
+{
+	std::string large = Path("large.png");
+	ASSERT_TRUE(WritePNG(large, 32, 32, IconPixels(32)));
+	std::string truncated = Path("truncated.png");
+	ASSERT_TRUE(WritePNG(truncated, 16, 16, IconPixels(16), false));
+	std::string huge = Path("huge.png");
+	ASSERT_TRUE(WritePNG(huge, 100000, 100000, std::vector<uint8>(), false));
+	std::string text = Path("text.png");
+	FILE* file = fopen(text.c_str(), "w");
+	ASSERT_NE(file, (FILE*)NULL);
+	fputs("not a picture at all", file);
+	fclose(file);
+	std::string cut = Path("cut.png");
+	{
+		std::string whole = Path("whole.png");
+		ASSERT_TRUE(WritePNG(whole, 16, 16, IconPixels(16)));
+		FILE* source = fopen(whole.c_str(), "rb");
+		std::vector<char> bytes(4096);
+		size_t length = fread(bytes.data(), 1, bytes.size(), source);
+		fclose(source);
+		FILE* target = fopen(cut.c_str(), "wb");
+		fwrite(bytes.data(), 1, length - 20, target);
+		fclose(target);
+	}
+
+	const struct {
+		std::string path;
+		status_t expected;
+	} cases[] = {
+		{ large, B_MISMATCHED_VALUES },
+		{ truncated, B_BAD_DATA },
+		{ cut, B_BAD_DATA },
+		{ huge, B_BAD_DATA },
+		{ text, B_BAD_DATA },
+		{ fFolder + "/missing.png", B_ENTRY_NOT_FOUND },
+	};
+	for (const auto& test : cases) {
+		BBitmap bitmap(BRect(0, 0, 15, 15), B_CMAP8);
+		memset(bitmap.Bits(), kUntouched, bitmap.BitsLength());
+		EXPECT_EQ(load_png_icon(test.path.c_str(), &bitmap), test.expected)
+			<< test.path;
+		ExpectUntouched(bitmap);
+	}
+
+	BBitmap invalid(BRect(0, 0, -1, -1), B_CMAP8);
+	EXPECT_EQ(load_png_icon(large.c_str(), &invalid), B_BAD_VALUE);
+	BBitmap rgb(BRect(0, 0, 31, 31), B_RGB32);
+	EXPECT_EQ(load_png_icon(large.c_str(), &rgb), B_BAD_VALUE);
+	EXPECT_EQ(load_png_icon(NULL, &rgb), B_BAD_VALUE);
+}
