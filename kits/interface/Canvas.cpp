@@ -1,0 +1,406 @@
+#include <Canvas.h>
+
+#include <math.h>
+#include <new>
+#include <string.h>
+
+#include <Bitmap.h>
+#include <Font.h>
+#include <FontEngine.h>
+
+
+IntRect
+IntRect::operator&(const IntRect& other) const
+{
+	return IntRect(max_c(left, other.left), max_c(top, other.top),
+		min_c(right, other.right), min_c(bottom, other.bottom));
+}
+
+
+IntRect
+IntRect::operator|(const IntRect& other) const
+{
+	if (IsEmpty())
+		return other;
+	if (other.IsEmpty())
+		return *this;
+	return IntRect(min_c(left, other.left), min_c(top, other.top),
+		max_c(right, other.right), max_c(bottom, other.bottom));
+}
+
+
+int32
+pixel_coordinate(float value)
+{
+	if (!(value == value))
+		return 0;
+	if (value >= (float)kCoordinateLimit)
+		return kCoordinateLimit;
+	if (value <= -(float)kCoordinateLimit)
+		return -kCoordinateLimit;
+	return (int32)floorf(value + 0.5f);
+}
+
+
+IntRect
+pixel_rect(const BRect& rect)
+{
+	if (isnan(rect.left) || isnan(rect.top) || isnan(rect.right)
+		|| isnan(rect.bottom))
+		return IntRect();
+	return IntRect(pixel_coordinate(rect.left), pixel_coordinate(rect.top),
+		pixel_coordinate(rect.right), pixel_coordinate(rect.bottom));
+}
+
+
+static inline uint32
+Pack(rgb_color color)
+{
+	return 0xff000000u | ((uint32)color.red << 16) | ((uint32)color.green << 8)
+		| color.blue;
+}
+
+
+static inline rgb_color
+Unpack(uint32 pixel)
+{
+	return make_color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff,
+		pixel >> 24);
+}
+
+
+static inline uint8
+Mix(uint8 below, uint8 above, uint32 alpha)
+{
+	return (uint8)((below * (255 - alpha) + above * alpha + 127) / 255);
+}
+
+
+static inline rgb_color
+MixColor(rgb_color below, rgb_color above, uint32 alpha)
+{
+	return make_color(Mix(below.red, above.red, alpha),
+		Mix(below.green, above.green, alpha),
+		Mix(below.blue, above.blue, alpha));
+}
+
+
+static inline bool
+PatternBit(const pattern& fill, int32 x, int32 y)
+{
+	return (fill.data[y & 7] & (0x80 >> (x & 7))) != 0;
+}
+
+
+int32
+Canvas::SideFor(float span)
+{
+	if (!(span >= 0.0f))
+		return 1;
+	if (span >= (float)(kMaxSide - 1))
+		return kMaxSide;
+	return (int32)floorf(span + 0.5f) + 1;
+}
+
+
+Canvas::Canvas(float width, float height)
+	:
+	fBits(NULL),
+	fWidth(0),
+	fHeight(0)
+{
+	SetSize(width, height);
+}
+
+
+Canvas::~Canvas()
+{
+	delete[] fBits;
+}
+
+
+status_t
+Canvas::InitCheck() const
+{
+	return fBits != NULL ? B_OK : B_NO_MEMORY;
+}
+
+
+void
+Canvas::SetSize(float width, float height)
+{
+	int32 newWidth = SideFor(width);
+	int32 newHeight = SideFor(height);
+	if (fBits != NULL && newWidth == fWidth && newHeight == fHeight)
+		return;
+	uint32* bits = new(std::nothrow) uint32[(size_t)newWidth * newHeight];
+	if (bits == NULL)
+		return;
+	for (size_t index = 0; index < (size_t)newWidth * newHeight; index++)
+		bits[index] = 0xff000000u;
+	int32 keepWidth = min_c(fWidth, newWidth);
+	for (int32 y = 0; y < min_c(fHeight, newHeight); y++) {
+		memcpy(bits + (size_t)y * newWidth, fBits + (size_t)y * fWidth,
+			keepWidth * sizeof(uint32));
+	}
+	delete[] fBits;
+	fBits = bits;
+	fWidth = newWidth;
+	fHeight = newHeight;
+	fDirty = Frame();
+}
+
+
+uint32
+Canvas::PixelAt(int32 x, int32 y) const
+{
+	if (fBits == NULL || x < 0 || y < 0 || x >= fWidth || y >= fHeight)
+		return 0;
+	return fBits[(size_t)y * fWidth + x];
+}
+
+
+rgb_color
+Canvas::ColorAt(int32 x, int32 y) const
+{
+	return Unpack(PixelAt(x, y));
+}
+
+
+void
+Canvas::_Touch(const IntRect& rect)
+{
+	fDirty = fDirty | rect;
+}
+
+
+IntRect
+Canvas::TakeDirty()
+{
+	IntRect dirty = fDirty & Frame();
+	fDirty = IntRect();
+	return dirty;
+}
+
+
+// One pixel of a pattern fill: high tells whether the pattern's bit is
+// set there.
+void
+Canvas::_Plot(int32 x, int32 y, rgb_color color, bool high,
+	drawing_mode mode, rgb_color low)
+{
+	uint32* pixel = fBits + (size_t)y * fWidth + x;
+	rgb_color below = Unpack(*pixel);
+	rgb_color source = high ? color : low;
+	rgb_color result;
+	switch (mode) {
+		case B_OP_OVER:
+			if (!high)
+				return;
+			result = color;
+			break;
+		case B_OP_ERASE:
+			if (!high)
+				return;
+			result = low;
+			break;
+		case B_OP_INVERT:
+			if (!high)
+				return;
+			result = make_color(255 - below.red, 255 - below.green,
+				255 - below.blue);
+			break;
+		case B_OP_ADD:
+			result = make_color(min_c(255, below.red + source.red),
+				min_c(255, below.green + source.green),
+				min_c(255, below.blue + source.blue));
+			break;
+		case B_OP_SUBTRACT:
+			result = make_color(max_c(0, below.red - source.red),
+				max_c(0, below.green - source.green),
+				max_c(0, below.blue - source.blue));
+			break;
+		case B_OP_BLEND:
+			result = MixColor(below, source, 128);
+			break;
+		case B_OP_MIN:
+			result = make_color(min_c(below.red, source.red),
+				min_c(below.green, source.green),
+				min_c(below.blue, source.blue));
+			break;
+		case B_OP_MAX:
+			result = make_color(max_c(below.red, source.red),
+				max_c(below.green, source.green),
+				max_c(below.blue, source.blue));
+			break;
+		case B_OP_SELECT:
+			if (*pixel == Pack(color))
+				result = low;
+			else if (*pixel == Pack(low))
+				result = color;
+			else
+				return;
+			break;
+		case B_OP_ALPHA:
+			result = MixColor(below, source, source.alpha);
+			break;
+		case B_OP_COPY:
+		default:
+			result = source;
+			break;
+	}
+	*pixel = Pack(result);
+}
+
+
+void
+Canvas::FillRect(IntRect rect, const IntRect& clip, const pattern& fill,
+	rgb_color high, rgb_color low, drawing_mode mode)
+{
+	if (fBits == NULL)
+		return;
+	IntRect area = rect & clip & Frame();
+	if (area.IsEmpty())
+		return;
+	_Touch(area);
+	bool solid = memcmp(&fill, &B_SOLID_HIGH, sizeof(pattern)) == 0;
+	if (solid && (mode == B_OP_COPY || mode == B_OP_OVER)) {
+		uint32 value = Pack(high);
+		for (int32 y = area.top; y <= area.bottom; y++) {
+			uint32* row = fBits + (size_t)y * fWidth;
+			for (int32 x = area.left; x <= area.right; x++)
+				row[x] = value;
+		}
+		return;
+	}
+	for (int32 y = area.top; y <= area.bottom; y++) {
+		for (int32 x = area.left; x <= area.right; x++)
+			_Plot(x, y, high, PatternBit(fill, x, y), mode, low);
+	}
+}
+
+
+void
+Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
+	const IntRect& clip, const pattern& fill, rgb_color high, rgb_color low,
+	drawing_mode mode)
+{
+	if (fBits == NULL)
+		return;
+	IntRect area = clip & Frame();
+	IntRect span(min_c(x0, x1), min_c(y0, y1), max_c(x0, x1), max_c(y0, y1));
+	if ((area & span).IsEmpty())
+		return;
+	if (x0 == x1 || y0 == y1) {
+		FillRect(span, area, fill, high, low, mode);
+		return;
+	}
+	_Touch(area & span);
+
+	// Endpoints are bounded by kCoordinateLimit, so the steps fit in
+	// 64 bits; only the part within the clip is walked.
+	int64 dx = x1 - x0;
+	int64 dy = y1 - y0;
+	int64 steps = max_c(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+	int64 first = 0;
+	int64 last = steps;
+	if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+		int64 from = dx > 0 ? area.left - x0 : x0 - area.right;
+		int64 to = dx > 0 ? area.right - x0 : x0 - area.left;
+		first = max_c(first, from);
+		last = min_c(last, to);
+	} else {
+		int64 from = dy > 0 ? area.top - y0 : y0 - area.bottom;
+		int64 to = dy > 0 ? area.bottom - y0 : y0 - area.top;
+		first = max_c(first, from);
+		last = min_c(last, to);
+	}
+	for (int64 step = first; step <= last; step++) {
+		int64 x = x0 + (dx * step + (dx >= 0 ? steps / 2 : -(steps / 2)))
+			/ steps;
+		int64 y = y0 + (dy * step + (dy >= 0 ? steps / 2 : -(steps / 2)))
+			/ steps;
+		if (x < area.left || x > area.right || y < area.top || y > area.bottom)
+			continue;
+		_Plot((int32)x, (int32)y, high, PatternBit(fill, (int32)x, (int32)y),
+			mode, low);
+	}
+}
+
+
+void
+Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
+	IntRect destination, const IntRect& clip, drawing_mode mode)
+{
+	if (fBits == NULL || bitmap == NULL || !bitmap->IsValid())
+		return;
+	IntRect bounds(0, 0, bitmap->_Width() - 1, bitmap->_Height() - 1);
+	if (source.IsEmpty() || destination.IsEmpty()
+		|| (source & bounds).IsEmpty())
+		return;
+	IntRect area = destination & clip & Frame();
+	if (area.IsEmpty())
+		return;
+	_Touch(area);
+
+	int64 sourceWidth = source.Width();
+	int64 sourceHeight = source.Height();
+	int64 targetWidth = destination.Width();
+	int64 targetHeight = destination.Height();
+	for (int32 y = area.top; y <= area.bottom; y++) {
+		int64 sy = source.top + (y - destination.top) * sourceHeight
+			/ targetHeight;
+		if (sy < bounds.top || sy > bounds.bottom)
+			continue;
+		uint32* row = fBits + (size_t)y * fWidth;
+		for (int32 x = area.left; x <= area.right; x++) {
+			int64 sx = source.left + (x - destination.left) * sourceWidth
+				/ targetWidth;
+			if (sx < bounds.left || sx > bounds.right)
+				continue;
+			rgb_color color = bitmap->_ColorAt((int32)sx, (int32)sy);
+			if (mode == B_OP_COPY) {
+				row[x] = Pack(color);
+				continue;
+			}
+			if (color.alpha == 0)
+				continue;
+			if (mode == B_OP_ALPHA && color.alpha < 255)
+				row[x] = Pack(MixColor(Unpack(row[x]), color, color.alpha));
+			else
+				row[x] = Pack(color);
+		}
+	}
+}
+
+
+float
+Canvas::DrawString(const BFont& font, const char* string, int32 length,
+	float x, float y, const IntRect& clip, rgb_color high, drawing_mode mode)
+{
+	if (string == NULL || length <= 0)
+		return 0.0f;
+	IntRect area = clip & Frame();
+	uint32 strength = mode == B_OP_ALPHA ? high.alpha : 255;
+	auto sink = [&](const GlyphImage& glyph, int32 left, int32 top) {
+		if (fBits == NULL)
+			return;
+		IntRect box(left, top, left + glyph.width - 1, top + glyph.height - 1);
+		IntRect visible = box & area;
+		if (visible.IsEmpty())
+			return;
+		_Touch(visible);
+		for (int32 py = visible.top; py <= visible.bottom; py++) {
+			const uint8* coverage = glyph.coverage.data()
+				+ (size_t)(py - top) * glyph.width;
+			uint32* row = fBits + (size_t)py * fWidth;
+			for (int32 px = visible.left; px <= visible.right; px++) {
+				uint32 alpha = coverage[px - left] * strength / 255;
+				if (alpha != 0)
+					row[px] = Pack(MixColor(Unpack(row[px]), high, alpha));
+			}
+		}
+	};
+	return font._Engine()->RenderString(string, length, font.Size(), x, y,
+		sink);
+}

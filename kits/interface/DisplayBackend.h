@@ -1,0 +1,108 @@
+#ifndef _DISPLAY_BACKEND_H
+#define _DISPLAY_BACKEND_H
+
+#include <InterfaceDefs.h>
+#include <Rect.h>
+
+// Kit-private: what the interface kit needs from a display. The kit
+// itself never touches one; a backend module, loaded with dlopen() the
+// first time a window is shown, provides these classes. Until then, and
+// when there is no display at all, the null backend answers
+// B_NO_DISPLAY and windows only keep their state.
+//
+// Threads: a backend calls a window's listener from a thread of its
+// own; the listener only posts messages to the window, so it needs no
+// lock. The kit calls a backend window from the window's own thread, or
+// from the thread that holds the window's lock.
+
+// Frames are in screen coordinates with both edges included, as
+// BWindow::Frame() gives them: a frame of (0, 0, 99, 49) is a client
+// area of 100 by 50 pixels.
+struct BackendWindowConfig {
+	const char* title;
+	BRect frame;
+	window_type type;
+	uint32 flags;
+	float minWidth;
+	float maxWidth;
+	float minHeight;
+	float maxHeight;
+};
+
+// Events of one backend window, in window coordinates of its client
+// area; modifiers and buttons use the kit's constants, bytes are UTF-8.
+class BackendWindowListener {
+public:
+	virtual ~BackendWindowListener() {}
+
+	virtual void WindowMoved(BPoint leftTop) = 0;
+	// The client area's new width and height, as Bounds() counts them.
+	virtual void WindowResized(float width, float height) = 0;
+	virtual void CloseRequested() = 0;
+	virtual void Activated(bool active) = 0;
+	// Part of the window must be presented again.
+	virtual void ExposeRequested(BRect area) = 0;
+
+	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
+		int32 clicks) = 0;
+	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers) = 0;
+	virtual void MouseMoved(BPoint where, uint32 buttons,
+		uint32 modifiers) = 0;
+	// key is the backend's raw key code, rawChar the byte the key gives
+	// without modifiers (used to match shortcuts).
+	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers) = 0;
+	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers) = 0;
+};
+
+class BackendWindow {
+public:
+	virtual ~BackendWindow() {}
+
+	virtual void SetTitle(const char* title) = 0;
+	virtual void SetFrame(BRect frame) = 0;
+	virtual void SetSizeLimits(float minWidth, float maxWidth,
+		float minHeight, float maxHeight) = 0;
+	virtual void Show() = 0;
+	virtual void Hide() = 0;
+	virtual void Activate() = 0;
+	// Puts the part (left, top, right, bottom, edges included) of a
+	// canvas of width x height pixels on the screen. Each pixel is a
+	// 32-bit 0xAARRGGBB value, rows are stride pixels apart. The pixels
+	// are only valid during the call.
+	virtual void Present(const uint32* pixels, int32 width, int32 height,
+		int32 stride, int32 left, int32 top, int32 right,
+		int32 bottom) = 0;
+};
+
+class DisplayBackend {
+public:
+	virtual ~DisplayBackend() {}
+
+	// B_OK when a display is there, B_NO_DISPLAY otherwise.
+	virtual status_t InitCheck() const = 0;
+	virtual BRect ScreenFrame() const = 0;
+	virtual void Beep() = 0;
+	// A new hidden window, or null. The listener outlives the window.
+	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
+		BackendWindowListener* listener) = 0;
+};
+
+// A module exports this function under kDisplayBackendEntry; it returns
+// null when it cannot reach its display.
+typedef DisplayBackend* (*display_backend_entry)(int32 interfaceVersion);
+#define kDisplayBackendEntry "mossgate_display_backend"
+static const int32 kDisplayBackendVersion = 1;
+
+// The process's backend, chosen on first use; never null.
+DisplayBackend* display_backend();
+
+// The backend that stands in when there is no display.
+DisplayBackend* null_display_backend();
+
+// For tests and for the module loader: makes backend the process's
+// backend (null restores the automatic choice); the caller keeps it.
+void set_display_backend(DisplayBackend* backend);
+
+#endif

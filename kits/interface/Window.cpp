@@ -1,0 +1,953 @@
+#include <Window.h>
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <Application.h>
+#include <Canvas.h>
+#include <DisplayBackend.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <OS.h>
+#include <View.h>
+
+enum {
+	kMsgUpdate = '_wup',
+	kMsgExpose = '_wex',
+};
+
+static const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY
+	| B_CONTROL_KEY | B_OPTION_KEY;
+static const float kDefaultMaxSide = 32768.0f;
+
+
+// Sets left and top as given, keeping the size, even where the float
+// arithmetic of an offset would turn them into NaN.
+static void
+MoveFrame(BRect& frame, float x, float y)
+{
+	float width = frame.Width();
+	float height = frame.Height();
+	frame.Set(x, y, x + width, y + height);
+}
+
+
+// Runs in the backend's thread: it only records the pointer and posts.
+class BWindow::BackendLink : public BackendWindowListener {
+public:
+	BackendLink(BWindow* window) : fWindow(window) {}
+
+	virtual void WindowMoved(BPoint leftTop)
+	{
+		BMessage message(B_WINDOW_MOVED);
+		message.AddPoint("where", leftTop);
+		_Post(message);
+	}
+
+	virtual void WindowResized(float width, float height)
+	{
+		BMessage message(B_WINDOW_RESIZED);
+		message.AddFloat("width", width);
+		message.AddFloat("height", height);
+		_Post(message);
+	}
+
+	virtual void CloseRequested()
+	{
+		BMessage message(B_QUIT_REQUESTED);
+		_Post(message);
+	}
+
+	virtual void Activated(bool active)
+	{
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddBool("active", active);
+		_Post(message);
+	}
+
+	virtual void ExposeRequested(BRect area)
+	{
+		BMessage message(kMsgExpose);
+		message.AddRect("area", area);
+		_Post(message);
+	}
+
+	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
+		int32 clicks)
+	{
+		fWindow->_SetMouse(where, buttons);
+		BMessage message(B_MOUSE_DOWN);
+		_AddMouse(message, where, buttons, modifiers);
+		message.AddInt32("clicks", clicks);
+		_Post(message);
+	}
+
+	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers)
+	{
+		fWindow->_SetMouse(where, buttons);
+		BMessage message(B_MOUSE_UP);
+		_AddMouse(message, where, buttons, modifiers);
+		_Post(message);
+	}
+
+	virtual void MouseMoved(BPoint where, uint32 buttons, uint32 modifiers)
+	{
+		fWindow->_SetMouse(where, buttons);
+		BMessage message(B_MOUSE_MOVED);
+		_AddMouse(message, where, buttons, modifiers);
+		_Post(message);
+	}
+
+	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers)
+	{
+		_PostKey(B_KEY_DOWN, bytes, numBytes, key, rawChar, modifiers);
+	}
+
+	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers)
+	{
+		_PostKey(B_KEY_UP, bytes, numBytes, key, rawChar, modifiers);
+	}
+
+private:
+	void _Post(BMessage& message)
+	{
+		message.AddInt64("when", system_time());
+		fWindow->PostMessage(&message, fWindow);
+	}
+
+	void _AddMouse(BMessage& message, BPoint where, uint32 buttons,
+		uint32 modifiers)
+	{
+		message.AddPoint("where", where);
+		message.AddInt32("buttons", (int32)buttons);
+		message.AddInt32("modifiers", (int32)modifiers);
+	}
+
+	void _PostKey(uint32 what, const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers)
+	{
+		BMessage message(what);
+		char text[16] = { 0 };
+		if (bytes != NULL && numBytes > 0)
+			memcpy(text, bytes, min_c(numBytes, (int32)sizeof(text) - 1));
+		message.AddString("bytes", text);
+		message.AddInt32("key", key);
+		message.AddInt32("raw_char", rawChar);
+		message.AddInt32("modifiers", (int32)modifiers);
+		_Post(message);
+	}
+
+	BWindow* fWindow;
+};
+
+
+BWindow::BWindow(BRect frame, const char* title, window_type type,
+	uint32 flags, uint32 workspace)
+	:
+	BLooper(title),
+	fFrame(frame),
+	fTitle(strdup(title != NULL ? title : "")),
+	fType(type),
+	fFlags(flags),
+	fWorkspaces(workspace),
+	fMinWidth(0.0f),
+	fMaxWidth(kDefaultMaxSide),
+	fMinHeight(0.0f),
+	fMaxHeight(kDefaultMaxSide),
+	fShowLevel(1),
+	fStarted(false),
+	fActive(false),
+	fTopView(NULL),
+	fFocus(NULL),
+	fMouseView(NULL),
+	fKeyMenuBar(NULL),
+	fCanvas(NULL),
+	fPendingUpdate(new IntRect),
+	fRenderClip(NULL),
+	fUpdatePosted(false),
+	fBackendWindow(NULL),
+	fBackendLink(new BackendLink(this)),
+	fMousePosition(0, 0),
+	fMouseButtons(0)
+{
+	fTopView = new BView(Bounds(), "top view", B_FOLLOW_ALL, 0);
+	fTopView->fIsTopView = true;
+	fTopView->fWindow = this;
+	if (be_app != NULL)
+		be_app->_RegisterWindow(this);
+}
+
+
+BWindow::~BWindow()
+{
+	if (be_app != NULL)
+		be_app->_UnregisterWindow(this);
+	delete fBackendWindow;
+	fBackendWindow = NULL;
+
+	while (fTopView->CountChildren() > 0) {
+		BView* child = fTopView->ChildAt(fTopView->CountChildren() - 1);
+		fTopView->RemoveChild(child);
+		delete child;
+	}
+	delete fTopView;
+	for (Shortcut& shortcut : fShortcuts)
+		delete shortcut.message;
+	delete fCanvas;
+	delete fPendingUpdate;
+	delete fBackendLink;
+	free(fTitle);
+}
+
+
+void
+BWindow::Quit()
+{
+	if (fBackendWindow != NULL)
+		fBackendWindow->Hide();
+	BLooper::Quit();
+}
+
+
+bool
+BWindow::QuitRequested()
+{
+	return true;
+}
+
+
+void
+BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	switch (message->what) {
+		case kMsgUpdate:
+			fUpdatePosted = false;
+			if (!fPendingUpdate->IsEmpty()) {
+				IntRect area = *fPendingUpdate;
+				*fPendingUpdate = IntRect();
+				_Render(area);
+			}
+			break;
+		case kMsgExpose:
+		{
+			BRect area;
+			if (message->FindRect("area", &area) == B_OK)
+				_Render(pixel_rect(area));
+			break;
+		}
+		case B_WINDOW_MOVED:
+		{
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK) {
+				MoveFrame(fFrame, where.x, where.y);
+				FrameMoved(where);
+			}
+			break;
+		}
+		case B_WINDOW_RESIZED:
+		{
+			float width;
+			float height;
+			if (message->FindFloat("width", &width) == B_OK
+				&& message->FindFloat("height", &height) == B_OK)
+				_UserResize(width, height);
+			break;
+		}
+		case B_WINDOW_ACTIVATED:
+		{
+			bool active;
+			if (message->FindBool("active", &active) == B_OK) {
+				fActive = active;
+				WindowActivated(active);
+			}
+			break;
+		}
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+			_HandleMouse(message);
+			break;
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+			_HandleKey(message);
+			break;
+		default:
+			BLooper::DispatchMessage(message, handler);
+			break;
+	}
+	_Present();
+}
+
+
+void
+BWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		default:
+			BLooper::MessageReceived(message);
+			break;
+	}
+}
+
+
+void BWindow::FrameMoved(BPoint) {}
+void BWindow::FrameResized(float, float) {}
+
+
+void
+BWindow::WindowActivated(bool active)
+{
+	for (int32 index = 0; index < fTopView->CountChildren(); index++)
+		fTopView->ChildAt(index)->WindowActivated(active);
+}
+
+
+// The first Show() starts the window's thread; with a display it also
+// maps the window. Without one the window runs unseen.
+void
+BWindow::Show()
+{
+	bool start = false;
+	Lock();
+	fShowLevel--;
+	if (fShowLevel == 0) {
+		_CreateBackendWindow();
+		if (fBackendWindow != NULL) {
+			fBackendWindow->Show();
+			_InvalidateArea(Bounds());
+		}
+	}
+	if (!fStarted) {
+		fStarted = true;
+		start = true;
+	}
+	Unlock();
+	if (start)
+		Run();
+}
+
+
+void
+BWindow::Hide()
+{
+	Lock();
+	fShowLevel++;
+	if (fShowLevel == 1 && fBackendWindow != NULL)
+		fBackendWindow->Hide();
+	Unlock();
+}
+
+
+bool
+BWindow::IsHidden() const
+{
+	return fShowLevel > 0;
+}
+
+
+void
+BWindow::Activate(bool active)
+{
+	if (active && fBackendWindow != NULL && !IsHidden())
+		fBackendWindow->Activate();
+}
+
+
+bool
+BWindow::IsActive() const
+{
+	return fActive;
+}
+
+
+void
+BWindow::AddChild(BView* child, BView* before)
+{
+	fTopView->AddChild(child, before);
+}
+
+
+bool
+BWindow::RemoveChild(BView* child)
+{
+	return fTopView->RemoveChild(child);
+}
+
+
+int32
+BWindow::CountChildren() const
+{
+	return fTopView->CountChildren();
+}
+
+
+BView*
+BWindow::ChildAt(int32 index) const
+{
+	return fTopView->ChildAt(index);
+}
+
+
+BView*
+BWindow::FindView(const char* name) const
+{
+	return fTopView->FindView(name);
+}
+
+
+BView*
+BWindow::FindView(BPoint point) const
+{
+	BView* view = fTopView->_ViewAt(point);
+	return view == fTopView ? NULL : view;
+}
+
+
+BView*
+BWindow::CurrentFocus() const
+{
+	return fFocus;
+}
+
+
+void
+BWindow::MoveTo(BPoint where)
+{
+	MoveTo(where.x, where.y);
+}
+
+
+void
+BWindow::MoveTo(float x, float y)
+{
+	Lock();
+	MoveFrame(fFrame, x, y);
+	if (fBackendWindow != NULL)
+		fBackendWindow->SetFrame(fFrame);
+	Unlock();
+}
+
+
+void
+BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(fFrame.left + dx, fFrame.top + dy);
+}
+
+
+void
+BWindow::ResizeTo(float width, float height)
+{
+	Lock();
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	_BoundsChanged();
+	if (fBackendWindow != NULL)
+		fBackendWindow->SetFrame(fFrame);
+	Unlock();
+}
+
+
+void
+BWindow::ResizeBy(float dWidth, float dHeight)
+{
+	ResizeTo(fFrame.Width() + dWidth, fFrame.Height() + dHeight);
+}
+
+
+BRect
+BWindow::Frame() const
+{
+	return fFrame;
+}
+
+
+BRect
+BWindow::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+
+BPoint
+BWindow::ConvertToScreen(BPoint point) const
+{
+	return point + fFrame.LeftTop();
+}
+
+
+BRect
+BWindow::ConvertToScreen(BRect rect) const
+{
+	return rect.OffsetByCopy(fFrame.left, fFrame.top);
+}
+
+
+BPoint
+BWindow::ConvertFromScreen(BPoint point) const
+{
+	return point - fFrame.LeftTop();
+}
+
+
+BRect
+BWindow::ConvertFromScreen(BRect rect) const
+{
+	return rect.OffsetByCopy(-fFrame.left, -fFrame.top);
+}
+
+
+// Limits bind only the resizes that the user makes later; the frame
+// that the program has set stays as it is.
+void
+BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	Lock();
+	fMinWidth = minWidth;
+	fMaxWidth = maxWidth;
+	fMinHeight = minHeight;
+	fMaxHeight = maxHeight;
+	if (fBackendWindow != NULL)
+		fBackendWindow->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
+	Unlock();
+}
+
+
+void
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight)
+{
+	if (minWidth != NULL)
+		*minWidth = fMinWidth;
+	if (maxWidth != NULL)
+		*maxWidth = fMaxWidth;
+	if (minHeight != NULL)
+		*minHeight = fMinHeight;
+	if (maxHeight != NULL)
+		*maxHeight = fMaxHeight;
+}
+
+
+void
+BWindow::SetTitle(const char* title)
+{
+	Lock();
+	free(fTitle);
+	fTitle = strdup(title != NULL ? title : "");
+	if (fBackendWindow != NULL)
+		fBackendWindow->SetTitle(fTitle);
+	Unlock();
+}
+
+
+const char*
+BWindow::Title() const
+{
+	return fTitle;
+}
+
+
+window_type
+BWindow::Type() const
+{
+	return fType;
+}
+
+
+uint32
+BWindow::Flags() const
+{
+	return fFlags;
+}
+
+
+void
+BWindow::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+}
+
+
+uint32
+BWindow::Workspaces() const
+{
+	return fWorkspaces;
+}
+
+
+static uint32
+NormalizedKey(uint32 key)
+{
+	return key < 128 ? (uint32)tolower((int)key) : key;
+}
+
+
+BWindow::Shortcut*
+BWindow::_FindShortcut(uint32 key, uint32 modifiers)
+{
+	key = NormalizedKey(key);
+	modifiers = (modifiers | B_COMMAND_KEY) & kShortcutModifiers;
+	for (Shortcut& shortcut : fShortcuts) {
+		if (shortcut.key == key && shortcut.modifiers == modifiers)
+			return &shortcut;
+	}
+	return NULL;
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, NULL);
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	if (message == NULL || key == 0) {
+		delete message;
+		return;
+	}
+	RemoveShortcut(key, modifiers);
+	Shortcut shortcut = { NormalizedKey(key),
+		(modifiers | B_COMMAND_KEY) & kShortcutModifiers, message, target,
+		NULL };
+	fShortcuts.push_back(shortcut);
+}
+
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	Shortcut* shortcut = _FindShortcut(key, modifiers);
+	if (shortcut == NULL)
+		return;
+	delete shortcut->message;
+	fShortcuts.erase(fShortcuts.begin() + (shortcut - fShortcuts.data()));
+}
+
+
+bool
+BWindow::HasShortcut(uint32 key, uint32 modifiers) const
+{
+	return const_cast<BWindow*>(this)->_FindShortcut(key, modifiers) != NULL;
+}
+
+
+void
+BWindow::_AddItemShortcut(BMenuItem* item)
+{
+	uint32 modifiers = 0;
+	uint32 key = item != NULL ? item->Shortcut(&modifiers) : 0;
+	if (key == 0)
+		return;
+	RemoveShortcut(key, modifiers);
+	Shortcut shortcut = { NormalizedKey(key),
+		(modifiers | B_COMMAND_KEY) & kShortcutModifiers, NULL, NULL, item };
+	fShortcuts.push_back(shortcut);
+}
+
+
+void
+BWindow::_RemoveItemShortcut(BMenuItem* item)
+{
+	for (size_t index = fShortcuts.size(); index-- > 0;) {
+		if (fShortcuts[index].item == item)
+			fShortcuts.erase(fShortcuts.begin() + index);
+	}
+}
+
+
+void
+BWindow::SetKeyMenuBar(BMenuBar* bar)
+{
+	fKeyMenuBar = bar;
+}
+
+
+BMenuBar*
+BWindow::KeyMenuBar() const
+{
+	return fKeyMenuBar;
+}
+
+
+void
+BWindow::UpdateIfNeeded()
+{
+	Lock();
+	if (!fPendingUpdate->IsEmpty() && fCanvas != NULL) {
+		IntRect area = *fPendingUpdate;
+		*fPendingUpdate = IntRect();
+		_Render(area);
+		_Present();
+	}
+	Unlock();
+}
+
+
+void
+BWindow::_RenderToCanvas()
+{
+	Lock();
+	*fPendingUpdate = IntRect();
+	_Render(IntRect(0, 0, Canvas::kMaxSide - 1, Canvas::kMaxSide - 1));
+	Unlock();
+}
+
+
+const Canvas*
+BWindow::_Canvas() const
+{
+	return fCanvas;
+}
+
+
+void
+BWindow::_UserResize(float width, float height)
+{
+	if (!(width == width) || !(height == height))
+		return;
+	Lock();
+	if ((fFlags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) != 0)
+		width = fFrame.Width();
+	else
+		width = max_c(fMinWidth, min_c(fMaxWidth, width));
+	if ((fFlags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE)) != 0)
+		height = fFrame.Height();
+	else
+		height = max_c(fMinHeight, min_c(fMaxHeight, height));
+	bool changed = width != fFrame.Width() || height != fFrame.Height();
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	_BoundsChanged();
+	if (fBackendWindow != NULL)
+		fBackendWindow->SetFrame(fFrame);
+	if (changed)
+		FrameResized(width, height);
+	Unlock();
+}
+
+
+void
+BWindow::_BoundsChanged()
+{
+	fTopView->_SetFrame(Bounds());
+	if (fCanvas != NULL) {
+		BRect bounds = Bounds();
+		fCanvas->SetSize(bounds.Width(), bounds.Height());
+		_InvalidateArea(bounds);
+	}
+}
+
+
+void
+BWindow::_CreateBackendWindow()
+{
+	if (fBackendWindow != NULL)
+		return;
+	DisplayBackend* backend = display_backend();
+	if (backend->InitCheck() != B_OK)
+		return;
+	BackendWindowConfig config = { fTitle, fFrame, fType, fFlags, fMinWidth,
+		fMaxWidth, fMinHeight, fMaxHeight };
+	fBackendWindow = backend->CreateWindow(config, fBackendLink);
+}
+
+
+void
+BWindow::_Render(const IntRect& area)
+{
+	BRect bounds = Bounds();
+	if (fCanvas == NULL) {
+		fCanvas = new Canvas(bounds.Width(), bounds.Height());
+		if (fCanvas->InitCheck() != B_OK) {
+			delete fCanvas;
+			fCanvas = NULL;
+			return;
+		}
+	} else
+		fCanvas->SetSize(bounds.Width(), bounds.Height());
+	IntRect clip = area & fCanvas->Frame();
+	if (clip.IsEmpty())
+		return;
+	fRenderClip = &clip;
+	fTopView->_Render(clip);
+	fRenderClip = NULL;
+}
+
+
+void
+BWindow::_Present()
+{
+	if (fCanvas == NULL || fBackendWindow == NULL || IsHidden())
+		return;
+	IntRect dirty = fCanvas->TakeDirty();
+	if (dirty.IsEmpty())
+		return;
+	fBackendWindow->Present(fCanvas->Bits(), fCanvas->Width(),
+		fCanvas->Height(), fCanvas->Width(), dirty.left, dirty.top,
+		dirty.right, dirty.bottom);
+}
+
+
+bool
+BWindow::_HandleShortcut(BMessage* message)
+{
+	int32 modifiers = 0;
+	int32 rawChar = 0;
+	message->FindInt32("modifiers", &modifiers);
+	if (message->FindInt32("raw_char", &rawChar) != B_OK || rawChar == 0) {
+		const char* bytes;
+		if (message->FindString("bytes", &bytes) != B_OK || bytes[0] == '\0')
+			return false;
+		rawChar = (uint8)bytes[0];
+	}
+	Shortcut* shortcut = _FindShortcut((uint32)rawChar, (uint32)modifiers);
+	if (shortcut == NULL)
+		return false;
+	if (shortcut->item != NULL) {
+		shortcut->item->Invoke();
+		return true;
+	}
+	BHandler* target = shortcut->target;
+	if (target != NULL && target->Looper() != NULL)
+		target->Looper()->PostMessage(shortcut->message, target);
+	else
+		PostMessage(shortcut->message, this);
+	return true;
+}
+
+
+void
+BWindow::_HandleKey(BMessage* message)
+{
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	if (message->what == B_KEY_DOWN && (modifiers & B_COMMAND_KEY) != 0
+		&& _HandleShortcut(message))
+		return;
+	if (fFocus == NULL)
+		return;
+	const char* bytes;
+	if (message->FindString("bytes", &bytes) != B_OK)
+		bytes = "";
+	int32 length = (int32)strlen(bytes);
+	if (message->what == B_KEY_DOWN)
+		fFocus->KeyDown(bytes, length);
+	else
+		fFocus->KeyUp(bytes, length);
+}
+
+
+void
+BWindow::_HandleMouse(BMessage* message)
+{
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	BView* view = FindView(where);
+	if (message->what == B_MOUSE_MOVED && view != fMouseView) {
+		if (fMouseView != NULL) {
+			fMouseView->MouseMoved(where - fMouseView->_OriginInWindow(),
+				B_EXITED_VIEW, NULL);
+		}
+		fMouseView = view;
+		if (view != NULL)
+			view->MouseMoved(where - view->_OriginInWindow(), B_ENTERED_VIEW,
+				NULL);
+		return;
+	}
+	if (view == NULL)
+		return;
+	BPoint local = where - view->_OriginInWindow();
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+			view->MouseDown(local);
+			break;
+		case B_MOUSE_UP:
+			view->MouseUp(local);
+			break;
+		default:
+			view->MouseMoved(local, B_INSIDE_VIEW, NULL);
+			break;
+	}
+}
+
+
+Canvas*
+BWindow::_DrawingCanvas() const
+{
+	return fCanvas;
+}
+
+
+IntRect
+BWindow::_DrawingClip() const
+{
+	if (fRenderClip != NULL)
+		return *fRenderClip;
+	return fCanvas != NULL ? fCanvas->Frame() : IntRect();
+}
+
+
+void
+BWindow::_InvalidateArea(BRect area)
+{
+	if (fCanvas == NULL && fBackendWindow == NULL)
+		return;
+	IntRect pixels = pixel_rect(area)
+		& IntRect(0, 0, Canvas::kMaxSide - 1, Canvas::kMaxSide - 1);
+	if (pixels.IsEmpty())
+		return;
+	*fPendingUpdate = *fPendingUpdate | pixels;
+	if (!fUpdatePosted && fStarted) {
+		fUpdatePosted = true;
+		PostMessage(kMsgUpdate, this);
+	}
+}
+
+
+void
+BWindow::_SetFocus(BView* view)
+{
+	fFocus = view;
+	SetPreferredHandler(view);
+}
+
+
+void
+BWindow::_ViewDetached(BView* view)
+{
+	if (fFocus == view)
+		_SetFocus(NULL);
+	if (fMouseView == view)
+		fMouseView = NULL;
+	if (fKeyMenuBar != NULL && static_cast<BView*>(fKeyMenuBar) == view)
+		fKeyMenuBar = NULL;
+}
+
+
+void
+BWindow::_GetMouse(BPoint* where, uint32* buttons)
+{
+	std::lock_guard<std::mutex> guard(fMouseLock);
+	*where = fMousePosition;
+	*buttons = fMouseButtons;
+}
+
+
+void
+BWindow::_SetMouse(BPoint where, uint32 buttons)
+{
+	std::lock_guard<std::mutex> guard(fMouseLock);
+	fMousePosition = where;
+	fMouseButtons = buttons;
+}

@@ -1,0 +1,165 @@
+#ifndef _WINDOW_H
+#define _WINDOW_H
+
+#include <mutex>
+#include <vector>
+
+#include <InterfaceDefs.h>
+#include <Looper.h>
+#include <Rect.h>
+
+class BMenuBar;
+class BMenuItem;
+class BMessage;
+class BView;
+class BackendWindow;
+class BackendWindowListener;
+class Canvas;
+struct IntRect;
+
+// A window: a looper whose thread starts with the first Show(), holding
+// a tree of views. It is built hidden and keeps its frame, title and
+// limits whether or not a display is there; only a shown window on a
+// display gets a backend window. Frame values of any kind are stored as
+// given; every conversion to pixels is clamped.
+class BWindow : public BLooper {
+public:
+	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+		uint32 workspace = B_CURRENT_WORKSPACE);
+	virtual ~BWindow();
+
+	virtual void Quit();
+	virtual bool QuitRequested();
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+	virtual void MessageReceived(BMessage* message);
+	virtual void FrameMoved(BPoint newPosition);
+	virtual void FrameResized(float newWidth, float newHeight);
+	virtual void WindowActivated(bool active);
+
+	virtual void Show();
+	virtual void Hide();
+	bool IsHidden() const;
+	void Activate(bool active = true);
+	bool IsActive() const;
+
+	void AddChild(BView* child, BView* before = NULL);
+	bool RemoveChild(BView* child);
+	int32 CountChildren() const;
+	BView* ChildAt(int32 index) const;
+	BView* FindView(const char* name) const;
+	BView* FindView(BPoint point) const;
+	BView* CurrentFocus() const;
+
+	void MoveTo(BPoint where);
+	void MoveTo(float x, float y);
+	void MoveBy(float dx, float dy);
+	void ResizeTo(float width, float height);
+	void ResizeBy(float dWidth, float dHeight);
+	BRect Frame() const;
+	BRect Bounds() const;
+	BPoint ConvertToScreen(BPoint point) const;
+	BRect ConvertToScreen(BRect rect) const;
+	BPoint ConvertFromScreen(BPoint point) const;
+	BRect ConvertFromScreen(BRect rect) const;
+
+	void SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+		float maxHeight);
+	void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+		float* maxHeight);
+
+	void SetTitle(const char* title);
+	const char* Title() const;
+	window_type Type() const;
+	uint32 Flags() const;
+	void SetFlags(uint32 flags);
+	uint32 Workspaces() const;
+
+	// A shortcut is a key with the command key and any further
+	// modifiers; the message is posted to the target, or to the window.
+	// The window owns the message.
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+		BHandler* target);
+	void RemoveShortcut(uint32 key, uint32 modifiers);
+	bool HasShortcut(uint32 key, uint32 modifiers) const;
+
+	void SetKeyMenuBar(BMenuBar* bar);
+	BMenuBar* KeyMenuBar() const;
+
+	void UpdateIfNeeded();
+
+	// Host: draws the whole view tree into the window's canvas, making
+	// the canvas first if need be; for tests and the display path.
+	void _RenderToCanvas();
+	const Canvas* _Canvas() const;
+	// Host: a user resize as a display reports it, limits applied.
+	void _UserResize(float width, float height);
+
+private:
+	friend class BView;
+	friend class BMenu;
+	friend class BMenuItem;
+	class BackendLink;
+
+	struct Shortcut {
+		uint32 key;
+		uint32 modifiers;
+		BMessage* message;
+		BHandler* target;
+		BMenuItem* item;
+	};
+
+	void _BoundsChanged();
+	void _CreateBackendWindow();
+	void _Render(const IntRect& area);
+	void _Present();
+	bool _HandleShortcut(BMessage* message);
+	void _HandleMouse(BMessage* message);
+	void _HandleKey(BMessage* message);
+	Shortcut* _FindShortcut(uint32 key, uint32 modifiers);
+
+	// For the views.
+	Canvas* _DrawingCanvas() const;
+	IntRect _DrawingClip() const;
+	void _InvalidateArea(BRect area);
+	void _SetFocus(BView* view);
+	void _ViewDetached(BView* view);
+	void _GetMouse(BPoint* where, uint32* buttons);
+	void _SetMouse(BPoint where, uint32 buttons);
+
+	// For the menus.
+	void _AddItemShortcut(BMenuItem* item);
+	void _RemoveItemShortcut(BMenuItem* item);
+
+	BRect fFrame;
+	char* fTitle;
+	window_type fType;
+	uint32 fFlags;
+	uint32 fWorkspaces;
+	float fMinWidth;
+	float fMaxWidth;
+	float fMinHeight;
+	float fMaxHeight;
+	int32 fShowLevel;
+	bool fStarted;
+	bool fActive;
+
+	BView* fTopView;
+	BView* fFocus;
+	BView* fMouseView;
+	BMenuBar* fKeyMenuBar;
+	std::vector<Shortcut> fShortcuts;
+
+	Canvas* fCanvas;
+	IntRect* fPendingUpdate;
+	IntRect* fRenderClip;
+	bool fUpdatePosted;
+
+	BackendWindow* fBackendWindow;
+	BackendLink* fBackendLink;
+	std::mutex fMouseLock;
+	BPoint fMousePosition;
+	uint32 fMouseButtons;
+};
+
+#endif

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <atomic>
+#include <string>
+
+#include <Canvas.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <OS.h>
+#include <View.h>
+#include <Window.h>
+
+namespace {
+
+const float kNaN = NAN;
+const float kInf = INFINITY;
+
+struct FrameCase {
+	const char* name;
+	BRect frame;
+	float dWidth;
+	float dHeight;
+};
+
+const FrameCase kFrameCases[] = {
+	{ "nan", BRect(kNaN, kNaN, kNaN, kNaN), 10, 10 },
+	{ "infinite", BRect(-kInf, -kInf, kInf, kInf), 10, 10 },
+	{ "huge", BRect(0, 0, 1e9f, 1e9f), 0, 0 },
+	{ "far_away", BRect(-1e30f, -1e30f, -1e30f + 50, -1e30f + 50), 0, 0 },
+	{ "negative_size", BRect(100, 100, 50, 20), 0, 0 },
+	{ "nan_resize", BRect(0, 0, 99, 99), kNaN, kNaN },
+	{ "infinite_resize", BRect(0, 0, 99, 99), kInf, -kInf },
+};
+
+bool
+SameFloat(float a, float b)
+{
+	return (isnan(a) && isnan(b)) || a == b;
+}
+
+class FrameValueTest : public testing::TestWithParam<FrameCase> {};
+
+}
+
+
+TEST_P(FrameValueTest, AnyFrameIsStoredAndRenderedClamped)
+{
+	const FrameCase& test = GetParam();
+	BWindow* window = new BWindow(test.frame, "frames", B_TITLED_WINDOW, 0);
+	BView* child = new BView(BRect(1, 1, 20, 20), "child", B_FOLLOW_ALL,
+		B_WILL_DRAW | B_FRAME_EVENTS);
+	window->AddChild(child);
+	window->ResizeBy(test.dWidth, test.dHeight);
+	window->MoveTo(test.frame.left, test.frame.top);
+	window->SetSizeLimits(kNaN, kInf, -kInf, kNaN);
+	window->_UserResize(kInf, kNaN);
+	child->Invalidate();
+
+	BRect frame = window->Frame();
+	EXPECT_TRUE(SameFloat(frame.left, test.frame.left));
+	EXPECT_TRUE(SameFloat(frame.top, test.frame.top));
+
+	window->_RenderToCanvas();
+	const Canvas* canvas = window->_Canvas();
+	ASSERT_NE(canvas, (const Canvas*)NULL);
+	EXPECT_GE(canvas->Width(), 1);
+	EXPECT_LE(canvas->Width(), Canvas::kMaxSide);
+	EXPECT_GE(canvas->Height(), 1);
+	EXPECT_LE(canvas->Height(), Canvas::kMaxSide);
+	window->Lock();
+	window->Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FrameValueTest, testing::ValuesIn(kFrameCases),
+	[](const testing::TestParamInfo<FrameCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+TEST(WindowTest, FrameIncludesBothEdges)
+{
+	BWindow* window = new BWindow(BRect(300, 200, 636, 310), "edges",
+		B_TITLED_WINDOW, B_NOT_V_RESIZABLE);
+	EXPECT_EQ(window->Bounds(), BRect(0, 0, 336, 110));
+	EXPECT_TRUE(window->IsHidden());
+	EXPECT_STREQ(window->Title(), "edges");
+	window->_RenderToCanvas();
+	ASSERT_NE(window->_Canvas(), (const Canvas*)NULL);
+	EXPECT_EQ(window->_Canvas()->Width(), 337);
+	EXPECT_EQ(window->_Canvas()->Height(), 111);
+	window->ResizeBy(0, 23);
+	window->_RenderToCanvas();
+	EXPECT_EQ(window->_Canvas()->Height(), 134);
+	window->Lock();
+	window->Quit();
+}
+
+
+struct UserResizeCase {
+	uint32 flags;
+	float width;
+	float height;
+	BRect expected;
+};
+
+// A frame of (0, 0, 200, 50), set before limits of 336..800 by 100..15000.
+const UserResizeCase kUserResizeCases[] = {
+	{ 0, 1000, 500, BRect(0, 0, 800, 500) },
+	{ 0, 100, 20, BRect(0, 0, 336, 100) },
+	{ B_NOT_V_RESIZABLE, 500, 500, BRect(0, 0, 500, 50) },
+	{ B_NOT_H_RESIZABLE, 500, 500, BRect(0, 0, 200, 500) },
+	{ B_NOT_RESIZABLE, 500, 500, BRect(0, 0, 200, 50) },
+};
+
+
+TEST(WindowTest, SizeLimitsBindLaterUserResizesOnly)
+{
+	for (const UserResizeCase& test : kUserResizeCases) {
+		BWindow* window = new BWindow(BRect(0, 0, 200, 50), "limits",
+			B_TITLED_WINDOW, test.flags);
+		BView* top = new BView(BRect(0, 0, 200, 50), "top", B_FOLLOW_ALL, 0);
+		window->AddChild(top);
+		window->SetSizeLimits(336, 800, 100, 15000);
+		EXPECT_EQ(window->Frame(), BRect(0, 0, 200, 50));
+		float minWidth, maxWidth, minHeight, maxHeight;
+		window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+		EXPECT_EQ(minWidth, 336);
+		EXPECT_EQ(maxHeight, 15000);
+
+		window->_UserResize(test.width, test.height);
+		EXPECT_EQ(window->Frame(), test.expected) << test.flags;
+		EXPECT_EQ(top->Frame(), test.expected) << test.flags;
+		window->Lock();
+		window->Quit();
+	}
+}
+
+
+namespace {
+
+class RecordingWindow : public BWindow {
+public:
+	RecordingWindow()
+		: BWindow(BRect(0, 0, 200, 100), "recording", B_TITLED_WINDOW, 0),
+		  fLastWhat(0), fCount(0) {}
+
+	virtual void MessageReceived(BMessage* message)
+	{
+		switch (message->what) {
+			case 'quit':
+			case 'abou':
+			case 'save':
+				fLastWhat = message->what;
+				fCount++;
+				break;
+			default:
+				BWindow::MessageReceived(message);
+				break;
+		}
+	}
+
+	bool WaitFor(int count)
+	{
+		for (int tries = 0; tries < 500 && fCount.load() < count; tries++)
+			snooze(2000);
+		return fCount.load() >= count;
+	}
+
+	std::atomic<uint32> fLastWhat;
+	std::atomic<int> fCount;
+};
+
+BMessage
+KeyDown(const char* bytes, uint32 modifiers)
+{
+	BMessage message(B_KEY_DOWN);
+	message.AddString("bytes", bytes);
+	message.AddInt32("raw_char", (uint8)bytes[0]);
+	message.AddInt32("modifiers", (int32)modifiers);
+	return message;
+}
+
+}
+
+
+TEST(WindowTest, MenuShortcutsReachTheWindow)
+{
+	RecordingWindow* window = new RecordingWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 100, 20), "bar");
+	BMenu* menu = new BMenu("App");
+	BMenuItem* quit = new BMenuItem("Quit", new BMessage('quit'), 'Q');
+	menu->AddItem(new BMenuItem("About", new BMessage('abou')));
+	menu->AddItem(quit);
+	bar->AddItem(new BMenuItem(menu));
+	EXPECT_FALSE(window->HasShortcut('q', 0));
+
+	window->AddChild(bar);
+	EXPECT_TRUE(window->HasShortcut('q', 0));
+	EXPECT_TRUE(window->HasShortcut('Q', B_COMMAND_KEY));
+	EXPECT_FALSE(window->HasShortcut('q', B_SHIFT_KEY));
+	// Added after the bar is attached, in the submenu.
+	menu->AddItem(new BMenuItem("Save", new BMessage('save'), 'S',
+		B_SHIFT_KEY));
+	EXPECT_TRUE(window->HasShortcut('s', B_SHIFT_KEY));
+
+	window->Show();
+	BMessage plain = KeyDown("q", 0);
+	BMessage command = KeyDown("q", B_COMMAND_KEY);
+	BMessage shifted = KeyDown("S", B_COMMAND_KEY | B_SHIFT_KEY);
+	window->PostMessage(&plain);
+	window->PostMessage(&command);
+	ASSERT_TRUE(window->WaitFor(1));
+	EXPECT_EQ(window->fLastWhat.load(), (uint32)'quit');
+	window->PostMessage(&shifted);
+	ASSERT_TRUE(window->WaitFor(2));
+	EXPECT_EQ(window->fLastWhat.load(), (uint32)'save');
+
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(menu->RemoveItem(quit));
+	delete quit;
+	EXPECT_FALSE(window->HasShortcut('q', 0));
+	window->Quit();
+}
+
+
+TEST(WindowTest, ShownWithoutDisplayRunsItsThread)
+{
+	RecordingWindow* window = new RecordingWindow;
+	window->Show();
+	EXPECT_FALSE(window->IsHidden());
+	window->PostMessage('abou');
+	ASSERT_TRUE(window->WaitFor(1));
+	window->Hide();
+	EXPECT_TRUE(window->IsHidden());
+	window->Lock();
+	window->Quit();
+}
