@@ -1,0 +1,318 @@
+#include <MenuItem.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <Looper.h>
+#include <Menu.h>
+#include <Message.h>
+#include <OS.h>
+#include <Window.h>
+
+
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut,
+	uint32 modifiers)
+	:
+	fSubmenu(NULL)
+{
+	_Init(label, message, shortcut, modifiers);
+}
+
+
+BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
+	:
+	fSubmenu(submenu)
+{
+	_Init(submenu != NULL ? submenu->Name() : NULL, message, 0, 0);
+	if (submenu != NULL)
+		submenu->fSuperitem = this;
+}
+
+
+void
+BMenuItem::_Init(const char* label, BMessage* message, char shortcut,
+	uint32 modifiers)
+{
+	fLabel = strdup(label != NULL ? label : "");
+	fMessage = message;
+	fMenu = NULL;
+	fTarget = NULL;
+	fFrame = BRect();
+	fShortcut = shortcut;
+	fModifiers = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
+	fEnabled = true;
+	fMarked = false;
+	fSelected = false;
+}
+
+
+BMenuItem::~BMenuItem()
+{
+	if (fMenu != NULL)
+		fMenu->RemoveItem(this);
+	if (fSubmenu != NULL) {
+		fSubmenu->fSuperitem = NULL;
+		fSubmenu->RemoveSelf();
+		delete fSubmenu;
+	}
+	delete fMessage;
+	free(fLabel);
+}
+
+
+void
+BMenuItem::SetLabel(const char* label)
+{
+	free(fLabel);
+	fLabel = strdup(label != NULL ? label : "");
+	if (fMenu != NULL)
+		fMenu->_ItemChanged();
+}
+
+
+const char*
+BMenuItem::Label() const
+{
+	return fLabel;
+}
+
+
+void
+BMenuItem::SetEnabled(bool enabled)
+{
+	fEnabled = enabled;
+	if (fMenu != NULL)
+		fMenu->Invalidate();
+}
+
+
+bool
+BMenuItem::IsEnabled() const
+{
+	if (!fEnabled)
+		return false;
+	return fMenu == NULL || fMenu->IsEnabled();
+}
+
+
+void
+BMenuItem::SetMarked(bool marked)
+{
+	fMarked = marked;
+	if (fMenu != NULL)
+		fMenu->Invalidate();
+}
+
+
+bool
+BMenuItem::IsMarked() const
+{
+	return fMarked;
+}
+
+
+void
+BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
+{
+	BWindow* window = fMenu != NULL ? fMenu->_ShortcutWindow() : NULL;
+	if (window != NULL)
+		window->_RemoveItemShortcut(this);
+	fShortcut = shortcut;
+	fModifiers = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
+	if (window != NULL)
+		window->_AddItemShortcut(this);
+	if (fMenu != NULL)
+		fMenu->_ItemChanged();
+}
+
+
+char
+BMenuItem::Shortcut(uint32* modifiers) const
+{
+	if (modifiers != NULL)
+		*modifiers = fModifiers;
+	return fShortcut;
+}
+
+
+BMenu*
+BMenuItem::Submenu() const
+{
+	return fSubmenu;
+}
+
+
+BMenu*
+BMenuItem::Menu() const
+{
+	return fMenu;
+}
+
+
+BRect
+BMenuItem::Frame() const
+{
+	if (fMenu != NULL)
+		fMenu->_LayoutItems();
+	return fFrame;
+}
+
+
+bool
+BMenuItem::IsSelected() const
+{
+	return fSelected;
+}
+
+
+void
+BMenuItem::SetMessage(BMessage* message)
+{
+	if (message == fMessage)
+		return;
+	delete fMessage;
+	fMessage = message;
+}
+
+
+BMessage*
+BMenuItem::Message() const
+{
+	return fMessage;
+}
+
+
+uint32
+BMenuItem::Command() const
+{
+	return fMessage != NULL ? fMessage->what : 0;
+}
+
+
+status_t
+BMenuItem::SetTarget(BHandler* target)
+{
+	fTarget = target;
+	return B_OK;
+}
+
+
+BHandler*
+BMenuItem::Target() const
+{
+	return fTarget;
+}
+
+
+// Posts a copy of the message, marked with the time, the item and its
+// index as the invoked messages of the platform are.
+status_t
+BMenuItem::Invoke(BMessage* message)
+{
+	if (message == NULL)
+		message = fMessage;
+	if (message == NULL)
+		return B_BAD_VALUE;
+	if (!IsEnabled())
+		return B_NOT_ALLOWED;
+
+	BHandler* target = fTarget;
+	if (target == NULL) {
+		BMenu* root = fMenu != NULL ? fMenu->_RootMenu() : NULL;
+		target = root != NULL ? root->Window() : NULL;
+	}
+	BLooper* looper = target != NULL ? target->Looper() : NULL;
+	if (looper == NULL)
+		return B_BAD_HANDLER;
+
+	BMessage copy(*message);
+	copy.AddInt64("when", system_time());
+	copy.AddPointer("source", this);
+	copy.AddInt32("index", fMenu != NULL ? fMenu->IndexOf(this) : -1);
+	return looper->PostMessage(&copy, target);
+}
+
+
+void
+BMenuItem::GetContentSize(float* width, float* height)
+{
+	BFont font(be_plain_font);
+	if (fMenu != NULL)
+		fMenu->GetFont(&font);
+	font_height fontHeight;
+	font.GetHeight(&fontHeight);
+	if (width != NULL)
+		*width = font.StringWidth(fLabel);
+	if (height != NULL)
+		*height = fontHeight.ascent + fontHeight.descent + fontHeight.leading;
+}
+
+
+void
+BMenuItem::DrawContent()
+{
+	if (fMenu == NULL)
+		return;
+	font_height fontHeight;
+	fMenu->GetFontHeight(&fontHeight);
+	BPoint location = ContentLocation();
+	fMenu->MovePenTo(location.x, location.y + fontHeight.ascent);
+	fMenu->DrawString(fLabel);
+}
+
+
+void
+BMenuItem::Draw()
+{
+	if (fMenu == NULL)
+		return;
+	BRect frame = Frame();
+	rgb_color background = ui_color(fSelected && IsEnabled()
+		? B_MENU_SELECTION_BACKGROUND_COLOR : B_MENU_BACKGROUND_COLOR);
+	fMenu->SetLowColor(background);
+	if (fSelected) {
+		fMenu->SetHighColor(background);
+		fMenu->FillRect(frame);
+	}
+	rgb_color text = ui_color(fSelected ? B_MENU_SELECTED_ITEM_TEXT_COLOR
+		: B_MENU_ITEM_TEXT_COLOR);
+	if (!IsEnabled())
+		text = tint_color(ui_color(B_MENU_BACKGROUND_COLOR), B_DISABLED_LABEL_TINT);
+	fMenu->SetHighColor(text);
+	DrawContent();
+}
+
+
+void
+BMenuItem::Highlight(bool highlight)
+{
+	fSelected = highlight;
+	if (fMenu != NULL)
+		fMenu->Invalidate(Frame());
+}
+
+
+BPoint
+BMenuItem::ContentLocation() const
+{
+	BRect frame = Frame();
+	if (fMenu == NULL)
+		return frame.LeftTop();
+	switch (fMenu->Layout()) {
+		case B_ITEMS_IN_ROW:
+			return BPoint(frame.left + BMenu::kRowItemPadding,
+				frame.top + BMenu::kRowVerticalPadding);
+		case B_ITEMS_IN_COLUMN:
+			return BPoint(frame.left + BMenu::kColumnItemLeftPadding,
+				frame.top + BMenu::kColumnItemVerticalPadding);
+		default:
+			return frame.LeftTop();
+	}
+}
+
+
+void
+BMenuItem::_SetMenu(BMenu* menu)
+{
+	fMenu = menu;
+}

@@ -1,0 +1,73 @@
+#ifndef _MENU_ITEM_H
+#define _MENU_ITEM_H
+
+#include <InterfaceDefs.h>
+#include <Rect.h>
+
+class BHandler;
+class BMenu;
+class BMessage;
+
+// One entry of a menu: a label, or a submenu that the item owns, and the
+// message it sends when invoked. The message goes to the target, or to
+// the window of the menu tree the item belongs to.
+class BMenuItem {
+public:
+	BMenuItem(const char* label, BMessage* message, char shortcut = 0,
+		uint32 modifiers = 0);
+	BMenuItem(BMenu* submenu, BMessage* message = NULL);
+	virtual ~BMenuItem();
+
+	virtual void SetLabel(const char* label);
+	const char* Label() const;
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const;
+	virtual void SetMarked(bool marked);
+	bool IsMarked() const;
+	virtual void SetShortcut(char shortcut, uint32 modifiers);
+	char Shortcut(uint32* modifiers = NULL) const;
+
+	BMenu* Submenu() const;
+	BMenu* Menu() const;
+	BRect Frame() const;
+	bool IsSelected() const;
+
+	// The item owns its message.
+	void SetMessage(BMessage* message);
+	BMessage* Message() const;
+	uint32 Command() const;
+	status_t SetTarget(BHandler* target);
+	BHandler* Target() const;
+	virtual status_t Invoke(BMessage* message = NULL);
+
+protected:
+	virtual void GetContentSize(float* width, float* height);
+	virtual void DrawContent();
+	virtual void Draw();
+	virtual void Highlight(bool highlight);
+	BPoint ContentLocation() const;
+
+private:
+	friend class BMenu;
+
+	BMenuItem(const BMenuItem&);
+	BMenuItem& operator=(const BMenuItem&);
+
+	void _Init(const char* label, BMessage* message, char shortcut,
+		uint32 modifiers);
+	void _SetMenu(BMenu* menu);
+
+	char* fLabel;
+	BMessage* fMessage;
+	BMenu* fSubmenu;
+	BMenu* fMenu;
+	BHandler* fTarget;
+	BRect fFrame;
+	char fShortcut;
+	uint32 fModifiers;
+	bool fEnabled;
+	bool fMarked;
+	bool fSelected;
+};
+
+#endif
