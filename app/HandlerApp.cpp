@@ -42,6 +42,7 @@ HandlerApp::HandlerApp(const char* signature, const HandlerProfile& profile,
 
 HandlerApp::~HandlerApp()
 {
+	delete fTempDir;
 }
 
 

@@ -45,8 +45,8 @@ def wait_for(predicate, timeout=10.0, interval=0.02):
 class Sandbox:
     """Private XDG folders, a copy of the programs and a terminal recorder."""
 
-    def __init__(self, owner=None):
-        self.root = tempfile.mkdtemp(prefix="mossgate-test-")
+    def __init__(self, owner=None, base=None):
+        self.root = tempfile.mkdtemp(prefix="mossgate-test-", dir=base)
         os.chmod(self.root, 0o755)
         self.config = self._folder("config")
         self.runtime = self._folder("runtime", 0o700)
@@ -99,9 +99,17 @@ class Sandbox:
             entry = pwd.getpwnam(self.owner)
             command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
                        str(entry.pw_gid), "--clear-groups", "--"] + command
-        return subprocess.run(command, env=env or self.env(),
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=timeout, cwd=self.home)
+        # Files, not pipes: the terminal that a run starts in the
+        # background keeps its standard output open after the run ends.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run(command, env=env or self.env(),
+                                    stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err, timeout=timeout, cwd=self.home)
+            out.seek(0)
+            err.seek(0)
+            result.stdout = out.read()
+            result.stderr = err.read()
+        return result
 
     def script_folder(self, program):
         return os.path.join(self.runtime, "Mossgate_" + program)

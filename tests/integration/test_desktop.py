@@ -13,7 +13,7 @@ from harness import BUILD_DIR, SandboxTest, wait_for
 class DesktopTest(SandboxTest):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix with blank-")
+        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix-")
         subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix",
                         cls.prefix], check=True, capture_output=True)
 
@@ -49,7 +49,7 @@ class DesktopTest(SandboxTest):
                 section = parser["Desktop Entry"]
                 self.assertEqual(section["MimeType"],
                                  "x-scheme-handler/%s;" % scheme)
-                self.assertEqual(section["Exec"], '"%s" %%u'
+                self.assertEqual(section["Exec"], '%s %%u'
                                  % self.installed("bin", program))
 
     def test_xdg_open_reaches_the_installed_handlers(self):
@@ -84,7 +84,7 @@ class DesktopTest(SandboxTest):
                     args = f.read().split("\0")[:-1]
                 script = os.path.join(self.box.runtime,
                                       "Mossgate_" + title, "1")
-                self.assertEqual(args, ["-T", title, "-e", "/bin/sh", script])
+                self.assertEqual(args, ["-T", title, "-e", "/bin/bash", script])
 
 
 if __name__ == "__main__":

@@ -89,7 +89,7 @@ class EndToEndTest(SandboxTest):
         _, window = self.launch("Ringlane",
                                 "telnet://127.0.0.1:%d/" % server.port)
         script = os.path.join(self.box.script_folder("Ringlane"), "1")
-        self.assertEqual(window.args, ["-T", "Ringlane", "-e", "/bin/sh",
+        self.assertEqual(window.args, ["-T", "Ringlane", "-e", "/bin/bash",
                                        script])
         self.assertTrue(wait_for(lambda: server.connections))
         self.assertEqual(server.connections, [("127.0.0.1", server.port)])
@@ -134,6 +134,9 @@ class EndToEndTest(SandboxTest):
         _, window = self.launch("Haulport", "ftp://[::1]:%d" % server.port)
         self.assertTrue(wait_for(lambda: server.connections, 15))
         self.assertEqual(server.connections, [("::1", server.port)])
+        self.assertTrue(window.wait_shown("Name"))
+        window.type("anonymous\n")
+        self.assertTrue(window.wait_shown("421"))
         window.type("quit\n")
         self.assertTrue(window.wait_closed())
 

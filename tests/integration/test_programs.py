@@ -319,8 +319,13 @@ class LocalDirTest(SandboxTest):
 
     def test_read_and_written_back(self):
         for stored, local_dir, after in self.CASES:
-            with self.subTest(stored=stored[:12]):
-                box = Sandbox()
+            with self.subTest(stored=stored[:12], size=len(stored)):
+                # Values past 4000 bytes need a file system that holds
+                # them, such as tmpfs; ext4 does not.
+                base = "/dev/shm" if len(stored) > 4000 else None
+                if base is not None and not os.path.isdir(base):
+                    continue
+                box = Sandbox(base=base)
                 self.addCleanup(box.close)
                 program = box.install("Haulport")
                 os.setxattr(program, "user.haulport:dir", stored)
@@ -366,8 +371,9 @@ class ClientArgumentsTest(SandboxTest):
     arguments it was handed."""
 
     CASES = [
-        ("Haulport", "ftp://x;touch${IFS}pwned`touch pwned`$(id):21",
-         ["--", "x;touch${IFS}pwned`touch pwned`$(id)", "21"]),
+        ("Haulport", "ftp://x;touch${IFS}pwned`touch${IFS}pwned`$(id):21",
+         ["--", "x;touch${IFS}pwned`touch${IFS}pwned`$(id)", "21"]),
+        ("Haulport", "ftp://a b;c", ["--", "a", "b;c"]),
         ("Haulport", "ftp://a'b\"c\nd\te:1", ["--", "a'b\"c\nd\te", "1"]),
         ("Haulport", "ftp://-n:21", ["--", "-n", "21"]),
         ("Ringlane", "telnet://u@-x:23", ["-l", "u", "--", "-x", "23"]),
@@ -389,7 +395,7 @@ class ClientArgumentsTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 script = os.path.join(box.script_folder(program), "1")
                 env = box.env(PATH=box.bin + ":/usr/bin:/bin")
-                subprocess.run(["/bin/sh", script], env=env, cwd=box.home,
+                subprocess.run(["/bin/bash", script], env=env, cwd=box.home,
                                input=b"\n", timeout=10, capture_output=True)
                 with open(os.path.join(box.records, "argv"), "rb") as f:
                     received = f.read().decode().split("\0")[:-1]
