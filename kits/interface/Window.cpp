@@ -313,6 +313,10 @@ BWindow::Show()
 {
 	bool start = false;
 	Lock();
+	if (!fStarted) {
+		fStarted = true;
+		start = true;
+	}
 	fShowLevel--;
 	if (fShowLevel == 0) {
 		_CreateBackendWindow();
@@ -320,10 +324,6 @@ BWindow::Show()
 			fBackendWindow->Show();
 			_InvalidateArea(Bounds());
 		}
-	}
-	if (!fStarted) {
-		fStarted = true;
-		start = true;
 	}
 	Unlock();
 	if (start)
