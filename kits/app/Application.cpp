@@ -13,31 +13,9 @@
 #include <string>
 #include <vector>
 
-#include <Message.h>
-
-#if __has_include(<AppFileInfo.h>)
 #include <AppFileInfo.h>
 #include <File.h>
-#define HAVE_APP_FILE_INFO 1
-#endif
-
-#if __has_include(<Window.h>)
 #include <Window.h>
-
-static inline BLooper*
-WindowLooper(BWindow* window)
-{
-	return window;
-}
-#else
-// Until the interface kit's window is there, a registered window is the
-// looper it derives from.
-static inline BLooper*
-WindowLooper(BWindow* window)
-{
-	return reinterpret_cast<BLooper*>(window);
-}
-#endif
 
 BApplication* be_app = NULL;
 
@@ -101,36 +79,24 @@ ProcessCommandLine()
 static status_t
 ExecutableSignature(const char* path, char* signature)
 {
-#ifdef HAVE_APP_FILE_INFO
 	BFile file(path, B_READ_ONLY);
 	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status;
 	BAppFileInfo info(&file);
 	return info.GetSignature(signature);
-#else
-	(void)path;
-	(void)signature;
-	return B_UNSUPPORTED;
-#endif
 }
 
 
 static status_t
 ExecutableFlags(const char* path, uint32* flags)
 {
-#ifdef HAVE_APP_FILE_INFO
 	BFile file(path, B_READ_ONLY);
 	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status;
 	BAppFileInfo info(&file);
 	return info.GetAppFlags(flags);
-#else
-	(void)path;
-	(void)flags;
-	return B_UNSUPPORTED;
-#endif
 }
 
 
@@ -167,7 +133,7 @@ BApplication::~BApplication()
 			window = fAppState->windows.back();
 			fAppState->windows.pop_back();
 		}
-		BLooper* looper = WindowLooper(window);
+		BLooper* looper = window;
 		looper->Lock();
 		looper->Quit();
 	}
@@ -420,7 +386,7 @@ BApplication::_QuitAllWindows()
 					window) == fAppState->windows.end())
 				continue;
 		}
-		BLooper* looper = WindowLooper(window);
+		BLooper* looper = window;
 		if (!looper->Lock())
 			continue;
 		if (!looper->QuitRequested()) {

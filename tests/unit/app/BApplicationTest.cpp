@@ -20,7 +20,9 @@
 
 #include <Application.h>
 #include <Message.h>
+#include <ResourceBlob.h>
 #include <Roster.h>
+#include <Window.h>
 
 extern char** environ;
 
@@ -30,6 +32,7 @@ using namespace std::chrono_literals;
 
 const char kSignature[] = "application/x-vnd.Mossgate-KitTest";
 const char kArgsOutVariable[] = "MOSSGATE_TEST_ARGS_OUT";
+const char kSignatureOutVariable[] = "MOSSGATE_TEST_SIGNATURE_OUT";
 
 class RecordingApp : public BApplication {
 public:
@@ -75,21 +78,17 @@ public:
 };
 
 
-// Stands in for a window, registered the way the interface kit's windows
-// register themselves.
-class FakeWindow : public BLooper {
+// A window that logs being asked and deleted. "Running" ones get their
+// thread from Run(), as a shown window does, without needing a display.
+class TestWindow : public BWindow {
 public:
-	FakeWindow(std::vector<std::string>* log, const char* name, bool agree)
-		: BLooper(name), fLog(log), fAgree(agree)
-	{
-		be_app->_RegisterWindow(AsWindow());
-	}
+	TestWindow(std::vector<std::string>* log, const char* name, bool agree)
+		: BWindow(BRect(0, 0, 99, 99), name, B_TITLED_WINDOW, 0),
+		  fLog(log), fAgree(agree) {}
 
-	~FakeWindow() override
+	~TestWindow() override
 	{
 		fLog->push_back(std::string("deleted ") + Name());
-		if (be_app != NULL)
-			be_app->_UnregisterWindow(AsWindow());
 	}
 
 	bool QuitRequested() override
@@ -98,8 +97,6 @@ public:
 			+ (IsLocked() ? " locked" : " unlocked"));
 		return fAgree;
 	}
-
-	BWindow* AsWindow() { return reinterpret_cast<BWindow*>(this); }
 
 	std::vector<std::string>* fLog;
 	std::atomic<bool> fAgree;
@@ -161,15 +158,15 @@ TEST(BApplicationTest, QuitAsksEveryWindow)
 	RecordingApp* app = new RecordingApp;
 	const char* args[] = {"prog"};
 	app->_SetCommandLine(1, args);
-	FakeWindow* hidden = new FakeWindow(&log, "hidden", true);
-	FakeWindow* running = new FakeWindow(&log, "running", true);
+	TestWindow* hidden = new TestWindow(&log, "hidden", true);
+	TestWindow* running = new TestWindow(&log, "running", true);
 	running->Run();
-	FakeWindow* stubborn = new FakeWindow(&log, "stubborn", false);
-	FakeWindow* last = new FakeWindow(&log, "last", true);
+	TestWindow* stubborn = new TestWindow(&log, "stubborn", false);
+	TestWindow* last = new TestWindow(&log, "last", true);
 	EXPECT_EQ(app->CountWindows(), 4);
-	EXPECT_EQ(app->WindowAt(0), hidden->AsWindow());
-	EXPECT_EQ(app->WindowAt(1), running->AsWindow());
-	EXPECT_EQ(app->WindowAt(3), last->AsWindow());
+	EXPECT_EQ(app->WindowAt(0), hidden);
+	EXPECT_EQ(app->WindowAt(1), running);
+	EXPECT_EQ(app->WindowAt(3), last);
 	EXPECT_EQ(app->WindowAt(4), nullptr);
 
 	std::thread quitter([&] {
@@ -198,8 +195,8 @@ TEST(BApplicationTest, DeletesWindowsLeftAtTheEnd)
 {
 	std::vector<std::string> log;
 	RecordingApp* app = new RecordingApp;
-	new FakeWindow(&log, "idle", true);
-	FakeWindow* running = new FakeWindow(&log, "busy", true);
+	new TestWindow(&log, "idle", true);
+	TestWindow* running = new TestWindow(&log, "busy", true);
 	running->Run();
 	delete app;
 	std::sort(log.begin(), log.end());
@@ -318,6 +315,71 @@ TEST(BApplicationTest, ChecksTheSignature)
 		EXPECT_EQ(error, c.expected) << (c.signature ? c.signature : "null");
 		EXPECT_EQ(app.InitCheck(), c.expected);
 	}
+}
+
+
+// Runs a copy of this test binary that carries a signature and launch
+// flags among its resources; the copy reports what its applications saw.
+TEST(BApplicationTest, ComparesItsOwnSignature)
+{
+	struct Case {
+		const char* signature;
+		status_t expected;
+	} cases[] = {
+		{kSignature, B_OK},
+		{"application/X-VND.MOSSGATE-KITTEST", B_OK},
+		{"application/x-vnd.Mossgate-Other", B_MISMATCHED_VALUES},
+	};
+	const uint32 kFlags = B_EXCLUSIVE_LAUNCH | B_ARGV_ONLY;
+
+	if (const char* out = getenv(kSignatureOutVariable)) {
+		std::ofstream report(out);
+		for (const Case& c : cases) {
+			BApplication app(c.signature);
+			app_info info;
+			status_t infoStatus = app.GetAppInfo(&info);
+			report << app.InitCheck() << " " << infoStatus << " "
+				<< info.flags << "\n";
+		}
+		return;
+	}
+
+	char exe[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+	ASSERT_GT(length, 0);
+	exe[length] = '\0';
+	char folder[] = "/tmp/apptest-XXXXXX";
+	ASSERT_NE(mkdtemp(folder), nullptr);
+	std::string blobPath = std::string(folder) + "/blob";
+	std::string copy = std::string(folder) + "/signed";
+	std::string outPath = std::string(folder) + "/report";
+	std::string errPath = std::string(folder) + "/stderr";
+
+	ResourceBlob blob;
+	blob.Add(B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG", kSignature,
+		sizeof(kSignature));
+	uint8 flags[4] = {(uint8)kFlags, 0, 0, 0};
+	blob.Add(B_APP_FLAGS_TYPE, 1, "BEOS:APP_FLAGS", flags, sizeof(flags));
+	std::vector<uint8> bytes = blob.Flatten();
+	std::ofstream(blobPath, std::ios::binary).write((const char*)bytes.data(),
+		bytes.size());
+	std::string command = "objcopy --add-section .rsrc_data=" + blobPath
+		+ " '" + exe + "' " + copy;
+	ASSERT_EQ(system(command.c_str()), 0) << command;
+
+	std::string run = "MOSSGATE_TEST_SIGNATURE_OUT=" + outPath + " " + copy
+		+ " --gtest_filter=BApplicationTest.ComparesItsOwnSignature"
+		" >/dev/null 2>" + errPath;
+	EXPECT_EQ(system(run.c_str()), 0) << ReadFile(errPath);
+
+	std::string expected;
+	for (const Case& c : cases)
+		expected += std::to_string(c.expected) + " 0 " + std::to_string(kFlags)
+			+ "\n";
+	EXPECT_EQ(ReadFile(outPath), expected);
+	EXPECT_EQ(ReadFile(errPath), "");
+	std::string clean = std::string("rm -rf ") + folder;
+	EXPECT_EQ(system(clean.c_str()), 0);
 }
 
 }
