@@ -17,7 +17,10 @@
 
 // Frames are in screen coordinates with both edges included, as
 // BWindow::Frame() gives them: a frame of (0, 0, 99, 49) is a client
-// area of 100 by 50 pixels.
+// area of 100 by 50 pixels. They are passed as the program stored them
+// and may hold any float, NaN and infinities included: a backend clamps
+// them (pixel_coordinate() and Canvas::SideFor() do) before it hands
+// them to its display.
 struct BackendWindowConfig {
 	const char* title;
 	BRect frame;
@@ -27,6 +30,12 @@ struct BackendWindowConfig {
 	float maxWidth;
 	float minHeight;
 	float maxHeight;
+	// A popup, such as an open menu: no border, not placed by the window
+	// manager, and while it is shown it has the pointer and the keyboard
+	// to itself. Every mouse event then comes to the newest shown popup
+	// in its own coordinates, so a click elsewhere arrives as a MouseDown
+	// outside its bounds. The type and flags do not matter for a popup.
+	bool popup = false;
 };
 
 // Events of one backend window, in window coordinates of its client
@@ -56,6 +65,8 @@ public:
 		int32 rawChar, uint32 modifiers) = 0;
 };
 
+// Deleting a backend window unmaps it; once the destructor has returned
+// its listener is never called again.
 class BackendWindow {
 public:
 	virtual ~BackendWindow() {}
@@ -87,6 +98,24 @@ public:
 	// A new hidden window, or null. The listener outlives the window.
 	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
 		BackendWindowListener* listener) = 0;
+
+	// The desktop's clipboard, as UTF-8 text. Set takes a copy; a length
+	// below 0 means up to the terminating 0. Get waits at most a second
+	// for the clipboard's owner, and hands back a malloc()ed, 0-terminated
+	// copy that the caller frees; B_ENTRY_NOT_FOUND when the clipboard is
+	// empty. Without a display the clipboard lives in the process.
+	virtual status_t SetClipboardText(const char* text, int32 length)
+	{
+		(void)text;
+		(void)length;
+		return B_UNSUPPORTED;
+	}
+	virtual status_t GetClipboardText(char** text, int32* length)
+	{
+		(void)text;
+		(void)length;
+		return B_UNSUPPORTED;
+	}
 };
 
 // A module exports this function under kDisplayBackendEntry; it returns
@@ -94,6 +123,29 @@ public:
 typedef DisplayBackend* (*display_backend_entry)(int32 interfaceVersion);
 #define kDisplayBackendEntry "mossgate_display_backend"
 static const int32 kDisplayBackendVersion = 1;
+
+// What a module may call in the kit. The loader hands it to the module's
+// kDisplayModuleEntry, so the module needs no kit symbol of its own and
+// the process keeps a single copy of the kit's state.
+struct DisplayModuleHost {
+	int32 version;
+	// Makes path the plain font's file, see FontEngine.h.
+	status_t (*setPlainFontFile)(const char* path);
+	// Makes hook ring for beep(), see Beep.h.
+	void (*setBeepHook)(status_t (*hook)());
+};
+
+// The loader prefers this entry; kDisplayBackendEntry is the fallback for
+// a module that needs nothing from the kit.
+typedef DisplayBackend* (*display_module_entry)(int32 interfaceVersion,
+	const DisplayModuleHost* host);
+#define kDisplayModuleEntry "mossgate_display_module"
+static const int32 kDisplayModuleHostVersion = 1;
+// The module's file name; the loader looks for it, in order, in
+// $MOSSGATE_DISPLAY_MODULE (a full path, the only place tried when set),
+// <executable's folder>/../lib/mossgate/, <executable's
+// folder>/../<library folder>/mossgate/, and the executable's folder.
+#define kDisplayModuleName "libmossgate-x11.so"
 
 // The process's backend, chosen on first use; never null.
 DisplayBackend* display_backend();
