@@ -299,6 +299,12 @@ const Damage kDamages[] = {
 	{"item size short", [](std::vector<char>& b) { PutUInt32(b, 40, 12); }},
 };
 
+void
+PrintTo(const Damage& damage, std::ostream* out)
+{
+	*out << damage.name;
+}
+
 class BMessageDamageTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(BMessageDamageTest, FailsCleanly)

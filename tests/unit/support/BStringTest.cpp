@@ -13,6 +13,13 @@ struct ReplaceCase {
 	const char* result;
 };
 
+void
+PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+	*out << '"' << c.text << "\" " << (c.from ? c.from : "null") << " -> "
+		<< (c.to ? c.to : "null");
+}
+
 class BStringTest : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(BStringTest, ReplaceAll)
