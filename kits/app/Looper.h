@@ -4,6 +4,7 @@
 #include <Handler.h>
 #include <Message.h>
 #include <OS.h>
+
 struct LooperState;
 
 // A handler with a message queue and a thread that dispatches it. The
