@@ -151,7 +151,7 @@ ReadPixel(const uint8* source, color_space space)
 	switch (space) {
 		case B_CMAP8:
 		{
-			rgb_color color = system_colors()->color_list[source[0]];
+			rgb_color color = color_for_index(source[0]);
 			color.alpha = source[0] == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
 			return color;
 		}

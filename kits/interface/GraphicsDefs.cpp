@@ -1,5 +1,6 @@
 #include <GraphicsDefs.h>
 
+#include <atomic>
 #include <mutex>
 
 const pattern B_SOLID_HIGH = { { 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
@@ -99,7 +100,13 @@ BuildSystemColors()
 	for (int32 index = 0; index < kExtraCount; index++)
 		map.color_list[kExtraStart + index] = kExtraColors[index];
 	map.color_list[B_TRANSPARENT_MAGIC_CMAP8] = B_TRANSPARENT_COLOR;
+}
 
+
+static void
+BuildIndexMaps()
+{
+	color_map& map = sSystemColors;
 	for (int32 value = 0; value < 32768; value++) {
 		int32 r = (value >> 10) & 0x1f;
 		int32 g = (value >> 5) & 0x1f;
@@ -117,18 +124,50 @@ BuildSystemColors()
 }
 
 
-const color_map*
-system_colors()
+static const color_map*
+SystemColorList()
 {
 	std::call_once(sSystemColorsOnce, BuildSystemColors);
 	return &sSystemColors;
 }
 
 
+// The full inverse tables take millions of steps to build, more than a
+// whole short run of a program: they are made only when asked for.
+const color_map*
+system_colors()
+{
+	SystemColorList();
+	static std::once_flag sIndexMapsOnce;
+	std::call_once(sIndexMapsOnce, BuildIndexMaps);
+	return &sSystemColors;
+}
+
+
+rgb_color
+color_for_index(uint8 index)
+{
+	return SystemColorList()->color_list[index];
+}
+
+
 uint8
 index_for_color(rgb_color color)
 {
-	const color_map* map = system_colors();
-	return map->index_map[((color.red & 0xf8) << 7) | ((color.green & 0xf8) << 2)
-		| (color.blue >> 3)];
+	// Each 15-bit colour is looked up once, on first use; 0 marks an
+	// entry not found yet, other values are the index plus one.
+	static std::atomic<uint16> sIndexCache[32768];
+	int32 key = ((color.red & 0xf8) << 7) | ((color.green & 0xf8) << 2)
+		| (color.blue >> 3);
+	uint16 cached = sIndexCache[key].load(std::memory_order_relaxed);
+	if (cached != 0)
+		return (uint8)(cached - 1);
+
+	int32 r = (key >> 10) & 0x1f;
+	int32 g = (key >> 5) & 0x1f;
+	int32 b = key & 0x1f;
+	uint8 index = NearestIndex(*SystemColorList(), (r << 3) | (r >> 2),
+		(g << 3) | (g >> 2), (b << 3) | (b >> 2));
+	sIndexCache[key].store(index + 1, std::memory_order_relaxed);
+	return index;
 }

@@ -93,5 +93,7 @@ const color_map* system_colors();
 
 // The palette index nearest to an opaque colour.
 uint8 index_for_color(rgb_color color);
+// The colour of one index of the system palette.
+rgb_color color_for_index(uint8 index);
 
 #endif
