@@ -115,7 +115,7 @@ BDirectory::_OpenAt(int folder, const char* path, const char* fullPath,
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	std::string resolved;
-	if (HostPath::Normalize(kept, resolved) == B_OK) {
+	if (HostPath::Resolve(kept, resolved) == B_OK) {
 		struct stat opened;
 		struct stat named;
 		if (fstat(fd, &opened) == 0 && lstat(resolved.c_str(), &named) == 0

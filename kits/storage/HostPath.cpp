@@ -89,8 +89,8 @@ Join(const std::string& folder, const std::string& leaf)
 }
 
 
-static status_t
-RealPath(const std::string& path, std::string& resolved)
+status_t
+Resolve(const std::string& path, std::string& resolved)
 {
 	char* result = realpath(path.c_str(), NULL);
 	if (result == NULL)
@@ -110,10 +110,10 @@ Normalize(const std::string& path, std::string& normalized)
 	std::string leaf;
 	Split(cleaned, parent, leaf);
 	if (parent.empty() || leaf == "..")
-		return RealPath(cleaned, normalized);
+		return Resolve(cleaned, normalized);
 
 	std::string folder;
-	status_t status = RealPath(parent, folder);
+	status_t status = Resolve(parent, folder);
 	if (status != B_OK)
 		return status;
 	normalized = Join(folder, leaf);

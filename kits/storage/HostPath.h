@@ -25,6 +25,9 @@ std::string Join(const std::string& folder, const std::string& leaf);
 // kept as it is, unless it is "." or "..". The folder must exist.
 status_t Normalize(const std::string& path, std::string& normalized);
 
+// Every link resolved, the leaf too; the entry must exist.
+status_t Resolve(const std::string& path, std::string& resolved);
+
 // The absolute path of the entry a ref names.
 status_t ForRef(const entry_ref* ref, std::string& path);
 
