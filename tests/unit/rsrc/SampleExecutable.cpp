@@ -139,7 +139,7 @@ ScratchFolder()
 
 std::string
 BuildExecutable(const std::string& definition, const std::string& path,
-	std::string* error)
+	std::string* error, const std::vector<std::string>& compilerFlags)
 {
 	std::string base = path + ".build";
 	if (!WriteFile(base + ".rsrc", definition)
@@ -154,8 +154,10 @@ BuildExecutable(const std::string& definition, const std::string& path,
 		return "";
 	}
 	const char* compiler = getenv("CXX");
-	Result compiled = Run({ compiler != NULL ? compiler : "c++", "-o", path,
-		base + "-main.cpp", base + "-resources.cpp" });
+	std::vector<std::string> command = { compiler != NULL ? compiler : "c++",
+		"-o", path, base + "-main.cpp", base + "-resources.cpp" };
+	command.insert(command.end(), compilerFlags.begin(), compilerFlags.end());
+	Result compiled = Run(command);
 	if (compiled.status != 0) {
 		*error = "compiler: " + compiled.errors;
 		return "";

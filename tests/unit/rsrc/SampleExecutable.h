@@ -27,7 +27,8 @@ std::string ScratchFolder();
 // Builds an executable from a resource definition at path; empty on a
 // failure, with the reason in *error.
 std::string BuildExecutable(const std::string& definition,
-	const std::string& path, std::string* error);
+	const std::string& path, std::string* error,
+	const std::vector<std::string>& compilerFlags = {});
 
 // The definition of a program much like one of ours.
 extern const char* const kDefinition;
