@@ -169,6 +169,14 @@ const IconCase kIconCases[] = {
 };
 
 
+// Named, not dumped byte by byte, in the test list.
+void
+PrintTo(const IconCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+
 class BAppFileInfoIconTest : public testing::TestWithParam<IconCase> {
 protected:
 	BAppFileInfoIconTest()

@@ -35,6 +35,14 @@ const RenameCase kRenameCases[] = {
 };
 
 
+// Named, not dumped byte by byte, in the test list.
+void
+PrintTo(const RenameCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+
 class BEntryRenameTest : public testing::TestWithParam<RenameCase> {
 };
 

@@ -193,6 +193,14 @@ const FolderCase kCases[] = {
 };
 
 
+// Named, not dumped byte by byte, in the test list.
+void
+PrintTo(const FolderCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+
 class FindDirectoryTest : public testing::TestWithParam<FolderCase> {
 protected:
 	Environment fEnvironment;
