@@ -30,8 +30,26 @@ struct BApplication::AppState {
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
 
+	// Each window with its looper, taken while the window surely exists:
+	// one may go away by its own thread while it is still listed here.
+	struct Window {
+		BWindow* window;
+		BLooper* looper;
+		uint64 id;
+	};
 	std::mutex windowLock;
-	std::vector<BWindow*> windows;
+	std::vector<Window> windows;
+	// Windows that unregistered and may still be on their way out.
+	std::vector<Window> departing;
+
+	bool IsListed(const BLooper* looper)
+	{
+		for (const Window& entry : windows) {
+			if (entry.looper == looper)
+				return true;
+		}
+		return false;
+	}
 };
 
 
@@ -125,18 +143,26 @@ BApplication::BApplication(const char* signature, status_t* error)
 BApplication::~BApplication()
 {
 	for (;;) {
-		BWindow* window;
+		BLooper* looper;
 		{
 			std::lock_guard<std::mutex> guard(fAppState->windowLock);
 			if (fAppState->windows.empty())
 				break;
-			window = fAppState->windows.back();
+			looper = fAppState->windows.back().looper;
 			fAppState->windows.pop_back();
 		}
-		BLooper* looper = window;
-		looper->Lock();
-		looper->Quit();
+		if (_LockLooper(looper, B_INFINITE_TIMEOUT) == B_OK)
+			looper->Quit();
 	}
+	// Those that their own threads are deleting are waited for, so that
+	// none is left half gone when the process ends.
+	std::vector<AppState::Window> departing;
+	{
+		std::lock_guard<std::mutex> guard(fAppState->windowLock);
+		departing.swap(fAppState->departing);
+	}
+	for (const AppState::Window& entry : departing)
+		_WaitUntilGone(entry.looper, entry.id);
 	if (be_app == this)
 		be_app = NULL;
 	delete fAppState;
@@ -307,7 +333,7 @@ BApplication::WindowAt(int32 index) const
 	std::lock_guard<std::mutex> guard(fAppState->windowLock);
 	if (index < 0 || (size_t)index >= fAppState->windows.size())
 		return NULL;
-	return fAppState->windows[index];
+	return fAppState->windows[index].window;
 }
 
 
@@ -316,10 +342,11 @@ BApplication::_RegisterWindow(BWindow* window)
 {
 	if (window == NULL)
 		return;
+	BLooper* looper = window;
+	uint64 id = _LooperId(looper);
 	std::lock_guard<std::mutex> guard(fAppState->windowLock);
-	if (std::find(fAppState->windows.begin(), fAppState->windows.end(),
-			window) == fAppState->windows.end())
-		fAppState->windows.push_back(window);
+	if (!fAppState->IsListed(looper))
+		fAppState->windows.push_back({window, looper, id});
 }
 
 
@@ -327,10 +354,20 @@ void
 BApplication::_UnregisterWindow(BWindow* window)
 {
 	std::lock_guard<std::mutex> guard(fAppState->windowLock);
-	auto found = std::find(fAppState->windows.begin(),
-		fAppState->windows.end(), window);
-	if (found != fAppState->windows.end())
-		fAppState->windows.erase(found);
+	std::vector<AppState::Window>& departing = fAppState->departing;
+	departing.erase(std::remove_if(departing.begin(), departing.end(),
+		[](const AppState::Window& entry) {
+			return _LooperId(entry.looper) != entry.id;
+		}), departing.end());
+	auto found = std::find_if(fAppState->windows.begin(),
+		fAppState->windows.end(),
+		[window](const AppState::Window& entry) {
+			return entry.window == window;
+		});
+	if (found == fAppState->windows.end())
+		return;
+	departing.push_back(*found);
+	fAppState->windows.erase(found);
 }
 
 
@@ -373,28 +410,41 @@ BApplication::_InitData(const char* signature, status_t* error)
 bool
 BApplication::_QuitAllWindows()
 {
-	std::vector<BWindow*> windows;
+	std::vector<BLooper*> loopers;
 	{
 		std::lock_guard<std::mutex> guard(fAppState->windowLock);
-		windows = fAppState->windows;
+		for (const AppState::Window& entry : fAppState->windows)
+			loopers.push_back(entry.looper);
 	}
-	for (BWindow* window : windows) {
-		// One that went away meanwhile, quit by its own thread, is skipped.
-		{
-			std::lock_guard<std::mutex> guard(fAppState->windowLock);
-			if (std::find(fAppState->windows.begin(), fAppState->windows.end(),
-					window) == fAppState->windows.end())
-				continue;
-		}
-		BLooper* looper = window;
-		if (!looper->Lock())
+	for (BLooper* looper : loopers) {
+		// One that went away meanwhile, quit by its own thread, is skipped,
+		// and so is one that its own thread is quitting now.
+		if (_LockLooper(looper, B_INFINITE_TIMEOUT) != B_OK)
 			continue;
+		if (looper->_QuitRequestedFlag()) {
+			looper->Unlock();
+			continue;
+		}
 		if (!looper->QuitRequested()) {
 			looper->Unlock();
 			return false;
 		}
-		_UnregisterWindow(window);
+		_Unlist(looper);
 		looper->Quit();
 	}
 	return true;
+}
+
+
+void
+BApplication::_Unlist(BLooper* looper)
+{
+	std::lock_guard<std::mutex> guard(fAppState->windowLock);
+	auto found = std::find_if(fAppState->windows.begin(),
+		fAppState->windows.end(),
+		[looper](const AppState::Window& entry) {
+			return entry.looper == looper;
+		});
+	if (found != fAppState->windows.end())
+		fAppState->windows.erase(found);
 }

@@ -48,6 +48,7 @@ private:
 
 	void _InitData(const char* signature, status_t* error);
 	bool _QuitAllWindows();
+	void _Unlist(BLooper* window);
 
 	AppState* fAppState;
 	status_t fInitStatus;

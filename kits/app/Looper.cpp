@@ -6,14 +6,40 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <Locker.h>
 #include <Message.h>
 
+// Every looper that exists, with its lock and an id that no later looper
+// at the same address gets. The lock outlives the looper, so that a thread
+// waiting for it while the looper is deleted wakes up and finds the looper
+// gone instead of touching freed memory. Never destroyed: threads may
+// still be deleting loopers while the process exits.
+struct LooperEntry {
+	std::shared_ptr<BLocker> lock;
+	uint64 id;
+};
+
+struct LooperRegistry {
+	std::mutex lock;
+	std::condition_variable gone;
+	std::unordered_map<const BLooper*, LooperEntry> loopers;
+	uint64 nextId = 1;
+};
+
+static LooperRegistry&
+Registry()
+{
+	static LooperRegistry* sRegistry = new LooperRegistry;
+	return *sRegistry;
+}
+
 struct LooperState {
-	BLocker lock;
+	std::shared_ptr<BLocker> lock = std::make_shared<BLocker>("looper");
 
 	// Guards everything below.
 	std::mutex mutex;
@@ -39,6 +65,9 @@ BLooper::BLooper(const char* name)
 	fState(new LooperState)
 {
 	_SetLooper(this);
+	LooperRegistry& registry = Registry();
+	std::lock_guard<std::mutex> guard(registry.lock);
+	registry.loopers[this] = {fState->lock, registry.nextId++};
 }
 
 
@@ -54,9 +83,15 @@ BLooper::~BLooper()
 	}
 	if (join) {
 		// Deleted directly while its thread still runs: stop it first.
-		while (fState->lock.IsLocked())
-			fState->lock.Unlock();
+		while (fState->lock->IsLocked())
+			fState->lock->Unlock();
 		pthread_join(fState->thread, NULL);
+	}
+	{
+		LooperRegistry& registry = Registry();
+		std::lock_guard<std::mutex> guard(registry.lock);
+		registry.loopers.erase(this);
+		registry.gone.notify_all();
 	}
 
 	for (BMessage* message : fState->queue)
@@ -215,7 +250,8 @@ BLooper::Run()
 // From the looper's own thread the loop ends after the current message
 // and the thread then deletes the looper. From any other thread the
 // caller's locks are given up, the thread is waited for and the looper
-// deleted here.
+// deleted here; a looper whose own thread already quit it is deleted by
+// that thread, and this call returns once it is gone.
 void
 BLooper::Quit()
 {
@@ -234,7 +270,7 @@ BLooper::Quit()
 		}
 	}
 	if (!started) {
-		delete this;
+		_DeleteLocked();
 		return;
 	}
 	if (!hasThread) {
@@ -243,18 +279,28 @@ BLooper::Quit()
 		return;
 	}
 
-	if (!IsLocked())
-		Lock();
+	if (!IsLocked() && !Lock())
+		return;
+	bool condemned;
+	{
+		std::lock_guard<std::mutex> guard(fState->mutex);
+		condemned = fState->deleteWhenDone;
+	}
+	uint64 id = _LooperId(this);
 	_EndLoop();
 	while (IsLocked())
 		Unlock();
+	if (condemned) {
+		_WaitUntilGone(this, id);
+		return;
+	}
 	pthread_join(fState->thread, NULL);
 	{
 		std::lock_guard<std::mutex> guard(fState->mutex);
 		fState->running = false;
 		fState->hasThread = false;
 	}
-	delete this;
+	_DeleteLocked();
 }
 
 
@@ -268,42 +314,107 @@ BLooper::QuitRequested()
 bool
 BLooper::Lock()
 {
-	return fState->lock.Lock();
+	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
 }
 
 
 void
 BLooper::Unlock()
 {
-	fState->lock.Unlock();
+	fState->lock->Unlock();
 }
 
 
 status_t
 BLooper::LockWithTimeout(bigtime_t timeout)
 {
-	return fState->lock.LockWithTimeout(timeout);
+	return _LockLooper(this, timeout);
+}
+
+
+// Only the looper's address is looked at until the registry vouches for
+// it, so that locking a looper that is gone fails instead of crashing.
+status_t
+BLooper::_LockLooper(const BLooper* looper, bigtime_t timeout)
+{
+	LooperRegistry& registry = Registry();
+	std::shared_ptr<BLocker> lock;
+	{
+		std::lock_guard<std::mutex> guard(registry.lock);
+		auto found = registry.loopers.find(looper);
+		if (found == registry.loopers.end())
+			return B_BAD_VALUE;
+		lock = found->second.lock;
+	}
+	status_t status = lock->LockWithTimeout(timeout);
+	if (status != B_OK)
+		return status;
+	{
+		std::lock_guard<std::mutex> guard(registry.lock);
+		auto found = registry.loopers.find(looper);
+		if (found != registry.loopers.end() && found->second.lock == lock)
+			return B_OK;
+	}
+	lock->Unlock();
+	return B_BAD_VALUE;
+}
+
+
+uint64
+BLooper::_LooperId(const BLooper* looper)
+{
+	LooperRegistry& registry = Registry();
+	std::lock_guard<std::mutex> guard(registry.lock);
+	auto found = registry.loopers.find(looper);
+	return found != registry.loopers.end() ? found->second.id : 0;
+}
+
+
+void
+BLooper::_WaitUntilGone(const BLooper* looper, uint64 id)
+{
+	LooperRegistry& registry = Registry();
+	std::unique_lock<std::mutex> guard(registry.lock);
+	registry.gone.wait(guard, [&] {
+		auto found = registry.loopers.find(looper);
+		return found == registry.loopers.end() || found->second.id != id;
+	});
 }
 
 
 bool
 BLooper::IsLocked() const
 {
-	return fState->lock.IsLocked();
+	return fState->lock->IsLocked();
 }
 
 
 thread_id
 BLooper::LockingThread() const
 {
-	return fState->lock.LockingThread();
+	return fState->lock->LockingThread();
 }
 
 
 int32
 BLooper::CountLocks() const
 {
-	return fState->lock.CountLocks();
+	return fState->lock->CountLocks();
+}
+
+
+// Deletes the looper holding its lock, so that nobody else is inside it;
+// whoever waits for the lock meanwhile gets it once the looper is gone,
+// and fails.
+void
+BLooper::_DeleteLocked()
+{
+	std::shared_ptr<BLocker> lock = fState->lock;
+	if (!Lock())
+		return;
+	delete this;
+	while (lock->IsLocked())
+		lock->Unlock();
 }
 
 
@@ -439,7 +550,7 @@ BLooper::_ThreadEntry(void* data)
 	}
 	if (deleteSelf) {
 		pthread_detach(pthread_self());
-		delete looper;
+		looper->_DeleteLocked();
 	}
 	return NULL;
 }

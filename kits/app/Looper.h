@@ -39,6 +39,8 @@ public:
 	virtual void Quit();
 	virtual bool QuitRequested();
 
+	// Fails once the looper has been deleted, also for a thread that was
+	// waiting for the lock meanwhile.
 	bool Lock();
 	void Unlock();
 	status_t LockWithTimeout(bigtime_t timeout);
@@ -61,7 +63,16 @@ protected:
 	void _EndLoop();
 
 private:
+	friend class BApplication;
+
 	void _Loop();
+	void _DeleteLocked();
+	// Locks the looper at that address if there still is one.
+	static status_t _LockLooper(const BLooper* looper, bigtime_t timeout);
+	// An id of the looper at that address, or 0 when there is none; waits
+	// until the looper of that id is gone.
+	static uint64 _LooperId(const BLooper* looper);
+	static void _WaitUntilGone(const BLooper* looper, uint64 id);
 	static void* _ThreadEntry(void* looper);
 
 	LooperState* fState;

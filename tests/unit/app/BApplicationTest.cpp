@@ -191,6 +191,41 @@ TEST(BApplicationTest, QuitAsksEveryWindow)
 }
 
 
+// Closing the window quits the application, as the programs do: the
+// window's own thread quits it while the application asks its windows.
+class ClosingWindow : public TestWindow {
+public:
+	ClosingWindow(std::vector<std::string>* log)
+		: TestWindow(log, "closing", true) {}
+
+	bool QuitRequested() override
+	{
+		be_app->PostMessage(B_QUIT_REQUESTED);
+		return true;
+	}
+};
+
+
+TEST(BApplicationTest, WindowThatClosesItselfQuitsTheApp)
+{
+	for (int round = 0; round < 50; round++) {
+		std::vector<std::string> log;
+		RecordingApp* app = new RecordingApp;
+		const char* args[] = {"prog"};
+		app->_SetCommandLine(1, args);
+		ClosingWindow* window = new ClosingWindow(&log);
+		window->Run();
+		window->PostMessage(B_QUIT_REQUESTED);
+		app->Run();
+		// The window is gone once the application is: it either went by
+		// itself or the application waited for it.
+		delete app;
+		ASSERT_EQ(log, std::vector<std::string>{"deleted closing"})
+			<< "round " << round;
+	}
+}
+
+
 TEST(BApplicationTest, DeletesWindowsLeftAtTheEnd)
 {
 	std::vector<std::string> log;
