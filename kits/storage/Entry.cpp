@@ -318,8 +318,8 @@ BEntry::GetRef(entry_ref* ref) const
 	std::string leaf;
 	HostPath::Split(fPath, parent, leaf);
 	if (parent.empty()) {
-		parent = "/";
-		leaf = ".";
+		parent = std::string(1, '/');
+		leaf = std::string(1, '.');
 	}
 	struct stat info;
 	if (stat(parent.c_str(), &info) != 0)
@@ -356,7 +356,7 @@ BEntry::GetName(char* buffer) const
 	std::string leaf;
 	HostPath::Split(fPath, parent, leaf);
 	if (parent.empty())
-		leaf = "/";
+		leaf = std::string(1, '/');
 	if (leaf.size() >= B_FILE_NAME_LENGTH)
 		return B_NAME_TOO_LONG;
 	memcpy(buffer, leaf.c_str(), leaf.size() + 1);

@@ -200,14 +200,15 @@ status_t
 DefinitionParser::_Message(size_t& index, const Line& line,
 	std::vector<uint8>& data)
 {
-	uint32 what;
-	int64 number;
+	uint32 what = 0;
+	int64 number = 0;
 	if (line.size() != 6 || line[5].kind != Token::kOpen)
 		return _Fail(index, "expected: message \"NAME\" 'TYPE' ID WHAT {");
-	if (line[4].kind == Token::kCode ? !_Code(line[4], &what)
+	bool isCode = line[4].kind == Token::kCode;
+	if (isCode ? !_Code(line[4], &what)
 			: !_Number(line[4], 0, UINT32_MAX, &number))
 		return _Fail(index, "bad what code");
-	if (line[4].kind != Token::kCode)
+	if (!isCode)
 		what = (uint32)number;
 
 	BMessage message(what);
