@@ -6,6 +6,7 @@
 #   ./build.sh test        build with sanitizers, then run every test
 #   ./build.sh bench       build, then run the benchmarks
 #   ./build.sh fuzz [SEC]  fuzz the message reader for SEC seconds
+#   ./build.sh screenshots take the README's screenshots under Xvfb
 set -eu
 cd "$(dirname "$0")"
 
@@ -83,12 +84,19 @@ case $command in
 		start_display
 		build-bench/bench/run-benchmarks.sh build-bench
 		;;
+	screenshots)
+		install_missing $PACKAGES $TEST_PACKAGES
+		build build -DCMAKE_BUILD_TYPE=Release
+		unset DISPLAY
+		start_display
+		tools/screenshots.sh build docs
+		;;
 	fuzz)
 		install_missing $PACKAGES $TEST_PACKAGES
 		fuzz/run.sh "${1:-60}"
 		;;
 	*)
-		sed -n '2,9p' "$0" >&2
+		sed -n '2,10p' "$0" >&2
 		exit 64
 		;;
 esac
