@@ -37,6 +37,11 @@ struct BApplication::AppState {
 		BLooper* looper;
 		uint64 id;
 	};
+	// The running executable does not change: its app_info is found once.
+	std::mutex infoLock;
+	bool hasInfo = false;
+	app_info info;
+
 	std::mutex windowLock;
 	std::vector<Window> windows;
 	// Windows that unregistered and may still be on their way out.
@@ -291,6 +296,21 @@ BApplication::GetAppInfo(app_info* info) const
 {
 	if (info == NULL)
 		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> guard(fAppState->infoLock);
+	if (!fAppState->hasInfo) {
+		status_t status = _FindAppInfo(&fAppState->info);
+		if (status != B_OK)
+			return status;
+		fAppState->hasInfo = true;
+	}
+	*info = fAppState->info;
+	return B_OK;
+}
+
+
+status_t
+BApplication::_FindAppInfo(app_info* info) const
+{
 	char path[PATH_MAX];
 	ssize_t length = readlink(kOwnExecutable, path, sizeof(path) - 1);
 	if (length < 0)

@@ -48,6 +48,7 @@ private:
 
 	void _InitData(const char* signature, status_t* error);
 	bool _QuitAllWindows();
+	status_t _FindAppInfo(app_info* info) const;
 	void _Unlist(BLooper* window);
 
 	AppState* fAppState;

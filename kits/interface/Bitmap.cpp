@@ -1,5 +1,8 @@
 #include <Bitmap.h>
 
+#include <mutex>
+#include <vector>
+
 #include <math.h>
 #include <new>
 #include <string.h>
@@ -63,7 +66,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 	fBytesPerRow(0),
 	fWidth(0),
 	fHeight(0),
-	fInitStatus(B_BAD_VALUE)
+	fInitStatus(B_BAD_VALUE),
+	fPending(NULL)
 {
 	int32 width = PixelSpan(bounds.left, bounds.right);
 	int32 height = PixelSpan(bounds.top, bounds.bottom);
@@ -90,9 +94,51 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 }
 
 
+struct BBitmap::PendingPixels {
+	std::vector<uint8> data;
+	pixel_decoder decoder;
+};
+
+
+static std::mutex sPendingLock;
+
+
 BBitmap::~BBitmap()
 {
+	delete fPending.load();
 	delete[] fBits;
+}
+
+
+void
+BBitmap::_SetPendingPixels(const uint8* data, size_t length,
+	pixel_decoder decoder)
+{
+	if (fBits == NULL || data == NULL || decoder == NULL)
+		return;
+	PendingPixels* pending = new(std::nothrow) PendingPixels;
+	if (pending == NULL)
+		return;
+	pending->data.assign(data, data + length);
+	pending->decoder = decoder;
+	std::lock_guard<std::mutex> guard(sPendingLock);
+	delete fPending.exchange(pending);
+}
+
+
+void
+BBitmap::_DecodePendingPixels() const
+{
+	if (fPending.load(std::memory_order_acquire) == NULL)
+		return;
+	std::lock_guard<std::mutex> guard(sPendingLock);
+	PendingPixels* pending = fPending.exchange(NULL);
+	if (pending == NULL)
+		return;
+	if (pending->decoder(pending->data.data(), pending->data.size(), fBits,
+			fBytesPerRow, fWidth, fHeight) != B_OK)
+		memset(fBits, B_TRANSPARENT_MAGIC_CMAP8, fBitsLength);
+	delete pending;
 }
 
 
@@ -113,6 +159,7 @@ BBitmap::IsValid() const
 void*
 BBitmap::Bits() const
 {
+	_DecodePendingPixels();
 	return fBits;
 }
 
@@ -223,6 +270,7 @@ BBitmap::SetBits(const void* data, int32 length, int32 offset,
 	if (fBits == NULL || data == NULL || length <= 0 || offset < 0
 		|| offset >= fBitsLength)
 		return;
+	_DecodePendingPixels();
 
 	if (colorSpace == fSpace) {
 		int32 count = min_c(length, fBitsLength - offset);
@@ -257,6 +305,7 @@ BBitmap::_ColorAt(int32 x, int32 y) const
 {
 	if (fBits == NULL || x < 0 || y < 0 || x >= fWidth || y >= fHeight)
 		return make_color(0, 0, 0, 0);
+	_DecodePendingPixels();
 	int32 pixelBytes = bytes_per_pixel(fSpace);
 	if (fSpace == B_GRAY1) {
 		uint8 byte = fBits[(size_t)y * fBytesPerRow + x / 8];

@@ -1,6 +1,8 @@
 #ifndef _BITMAP_H
 #define _BITMAP_H
 
+#include <atomic>
+
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
@@ -33,11 +35,23 @@ public:
 	int32 _Width() const { return fWidth; }
 	int32 _Height() const { return fHeight; }
 
+	// Host: pixels that are filled in by a decoder the first time they are
+	// needed, so that a bitmap that is never drawn costs no decoding. The
+	// decoder gets the data and writes the bits; on failure the bitmap is
+	// left transparent.
+	typedef status_t (*pixel_decoder)(const uint8* data, size_t length,
+		uint8* bits, int32 bytesPerRow, int32 width, int32 height);
+	void _SetPendingPixels(const uint8* data, size_t length,
+		pixel_decoder decoder);
+
 	static constexpr int32 kMaxSide = 16384;
 
 private:
 	BBitmap(const BBitmap&);
 	BBitmap& operator=(const BBitmap&);
+
+	struct PendingPixels;
+	void _DecodePendingPixels() const;
 
 	BRect fBounds;
 	color_space fSpace;
@@ -47,6 +61,7 @@ private:
 	int32 fWidth;
 	int32 fHeight;
 	status_t fInitStatus;
+	mutable std::atomic<PendingPixels*> fPending;
 };
 
 // Bytes of one pixel in a colour space; 0 for spaces of less than a byte

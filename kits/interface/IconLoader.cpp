@@ -1,12 +1,18 @@
 #include <IconLoader.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <png.h>
+#include <zlib.h>
+
+#include <vector>
 
 #include <Bitmap.h>
 
@@ -14,9 +20,98 @@
 static const png_uint_32 kMaxIconSide = 1024;
 static const png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
 
+// Larger files are no icons; they are refused before anything is read.
+static const size_t kMaxFileBytes = 1024 * 1024;
+
+static const uint8 kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a,
+	'\n' };
+
+
+static uint32
+ReadBigEndian(const uint8* bytes)
+{
+	return ((uint32)bytes[0] << 24) | ((uint32)bytes[1] << 16)
+		| ((uint32)bytes[2] << 8) | bytes[3];
+}
+
+
+static status_t
+ReadWholeFile(const char* path, std::vector<uint8>& data)
+{
+	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return b_from_errno(errno);
+	struct stat info;
+	status_t status = B_OK;
+	if (fstat(fd, &info) != 0)
+		status = b_from_errno(errno);
+	else if (!S_ISREG(info.st_mode) || (size_t)info.st_size > kMaxFileBytes)
+		status = B_BAD_DATA;
+	else {
+		data.resize(info.st_size);
+		size_t done = 0;
+		while (status == B_OK && done < data.size()) {
+			ssize_t bytes = read(fd, data.data() + done, data.size() - done);
+			if (bytes < 0 && errno == EINTR)
+				continue;
+			if (bytes <= 0)
+				status = bytes < 0 ? b_from_errno(errno) : (status_t)B_BAD_DATA;
+			else
+				done += bytes;
+		}
+	}
+	close(fd);
+	return status;
+}
+
+
+// The file's chunks, their lengths and checksums, and the header's size
+// are checked at once; only the image data is left for later.
+static status_t
+CheckStructure(const std::vector<uint8>& data, int32 width, int32 height)
+{
+	if (data.size() < sizeof(kSignature) + 25
+		|| memcmp(data.data(), kSignature, sizeof(kSignature)) != 0)
+		return B_BAD_DATA;
+
+	size_t offset = sizeof(kSignature);
+	bool first = true;
+	bool hasData = false;
+	while (offset + 12 <= data.size()) {
+		uint32 length = ReadBigEndian(&data[offset]);
+		if (length > data.size() - offset - 12)
+			return B_BAD_DATA;
+		const uint8* type = &data[offset + 4];
+		uint32 crc = crc32(0, type, length + 4);
+		if (crc != ReadBigEndian(&data[offset + 8 + length]))
+			return B_BAD_DATA;
+		if (first) {
+			if (memcmp(type, "IHDR", 4) != 0 || length != 13)
+				return B_BAD_DATA;
+			uint32 pngWidth = ReadBigEndian(type + 4);
+			uint32 pngHeight = ReadBigEndian(type + 8);
+			if (pngWidth == 0 || pngHeight == 0 || pngWidth > kMaxIconSide
+				|| pngHeight > kMaxIconSide)
+				return B_BAD_DATA;
+			if (pngWidth != (uint32)width || pngHeight != (uint32)height)
+				return B_MISMATCHED_VALUES;
+			first = false;
+		}
+		if (memcmp(type, "IDAT", 4) == 0)
+			hasData = true;
+		if (memcmp(type, "IEND", 4) == 0)
+			return hasData ? B_OK : B_BAD_DATA;
+		offset += 12 + length;
+	}
+	return B_BAD_DATA;
+}
+
+
 // Everything that must survive a longjmp out of libpng lives here.
 struct PngReader {
-	FILE* file;
+	const uint8* data;
+	size_t length;
+	size_t offset;
 	png_structp png;
 	png_infop info;
 	uint8* pixels;
@@ -32,8 +127,6 @@ ReleaseReader(PngReader* reader)
 			reader->info != NULL ? &reader->info : NULL, NULL);
 	free(reader->rows);
 	free(reader->pixels);
-	if (reader->file != NULL)
-		fclose(reader->file);
 }
 
 
@@ -50,6 +143,17 @@ FailOnError(png_structp png, png_const_charp)
 }
 
 
+static void
+ReadFromMemory(png_structp png, png_bytep target, size_t length)
+{
+	PngReader* reader = (PngReader*)png_get_io_ptr(png);
+	if (length > reader->length - reader->offset)
+		png_error(png, "cut short");
+	memcpy(target, reader->data + reader->offset, length);
+	reader->offset += length;
+}
+
+
 // Decodes to 8-bit RGBA rows; fills *status and returns false on error.
 static bool
 DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
@@ -63,7 +167,7 @@ DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
 
 	png_set_user_limits(png, kMaxIconSide, kMaxIconSide);
 	png_set_chunk_malloc_max(png, kMaxChunkBytes);
-	png_init_io(png, reader->file);
+	png_set_read_fn(png, reader, ReadFromMemory);
 	png_read_info(png, info);
 
 	png_uint_32 pngWidth = png_get_image_width(png, info);
@@ -100,10 +204,9 @@ DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
 
 
 static void
-StoreCMAP8(const uint8* pixels, BBitmap* bitmap, int32 width, int32 height)
+StoreCMAP8(const uint8* pixels, uint8* bits, int32 bytesPerRow, int32 width,
+	int32 height)
 {
-	uint8* bits = (uint8*)bitmap->Bits();
-	int32 bytesPerRow = bitmap->BytesPerRow();
 	for (int32 y = 0; y < height; y++) {
 		const uint8* source = pixels + (size_t)y * width * 4;
 		uint8* target = bits + (size_t)y * bytesPerRow;
@@ -116,27 +219,12 @@ StoreCMAP8(const uint8* pixels, BBitmap* bitmap, int32 width, int32 height)
 }
 
 
-status_t
-load_png_icon(const char* path, BBitmap* bitmap)
+static status_t
+DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
+	int32 width, int32 height)
 {
-	if (path == NULL || bitmap == NULL || !bitmap->IsValid()
-		|| bitmap->ColorSpace() != B_CMAP8)
-		return B_BAD_VALUE;
-	int32 width = bitmap->_Width();
-	int32 height = bitmap->_Height();
-
-	PngReader reader = { NULL, NULL, NULL, NULL, NULL };
-	reader.file = fopen(path, "rb");
-	if (reader.file == NULL)
-		return b_from_errno(errno);
-
-	png_byte signature[8];
-	if (fread(signature, 1, sizeof(signature), reader.file)
-			!= sizeof(signature)
-		|| png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
-		ReleaseReader(&reader);
-		return B_BAD_DATA;
-	}
+	PngReader reader = { data, length, sizeof(kSignature), NULL, NULL, NULL,
+		NULL };
 	reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL,
 		FailOnError, SilentWarning);
 	if (reader.png != NULL)
@@ -145,11 +233,31 @@ load_png_icon(const char* path, BBitmap* bitmap)
 		ReleaseReader(&reader);
 		return B_NO_MEMORY;
 	}
-	png_set_sig_bytes(reader.png, sizeof(signature));
+	png_set_sig_bytes(reader.png, sizeof(kSignature));
 
 	status_t status;
 	if (DecodeRGBA(&reader, width, height, &status))
-		StoreCMAP8(reader.pixels, bitmap, width, height);
+		StoreCMAP8(reader.pixels, bits, bytesPerRow, width, height);
 	ReleaseReader(&reader);
+	return status;
+}
+
+
+// The file is read and checked now; its pixels are decoded the first time
+// the bitmap's bits are used, which a program that never shows its window
+// never does.
+status_t
+load_png_icon(const char* path, BBitmap* bitmap)
+{
+	if (path == NULL || bitmap == NULL || !bitmap->IsValid()
+		|| bitmap->ColorSpace() != B_CMAP8)
+		return B_BAD_VALUE;
+
+	std::vector<uint8> data;
+	status_t status = ReadWholeFile(path, data);
+	if (status == B_OK)
+		status = CheckStructure(data, bitmap->_Width(), bitmap->_Height());
+	if (status == B_OK)
+		bitmap->_SetPendingPixels(data.data(), data.size(), DecodeIcon);
 	return status;
 }
