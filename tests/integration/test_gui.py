@@ -1,0 +1,234 @@
+"""Both programs' settings windows on a real X display, used as a person
+would: with the mouse and the keyboard."""
+
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
+                     read_frame, wait_for, write_frame)
+
+HAVE_DISPLAY = bool(os.environ.get("DISPLAY"))
+if HAVE_DISPLAY:
+    from xdesktop import Desktop
+
+MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
+SCREENSHOTS = os.environ.get("MOSSGATE_SCREENSHOTS",
+                             os.path.join(BUILD_DIR, "screenshots"))
+DEFAULT = (300, 200, 337, 134)
+ICON = (15, 10)
+
+
+@unittest.skipUnless(HAVE_DISPLAY, "needs an X display")
+class WindowTest(SandboxTest):
+    def setUp(self):
+        super().setUp()
+        self.desktop = Desktop()
+        self.addCleanup(self.desktop.close)
+        icons = os.path.join(BUILD_DIR, "share", "icons")
+        if os.path.isdir(icons):
+            shutil.copytree(icons, os.path.join(self.box.root, "share",
+                                                "icons"))
+        self.opened = os.path.join(self.box.records, "opened")
+        self.processes = []
+        self.addCleanup(self._stop)
+
+    def _stop(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    def start(self, program, windows=1):
+        path = os.path.join(self.box.bin, program)
+        if not os.path.exists(path):
+            self.box.install(program)
+        opener = os.path.join(self.box.bin, "opener")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >> %s\n" % self.opened)
+        os.chmod(opener, 0o755)
+        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
+                           MOSSGATE_DISPLAY_MODULE=MODULE,
+                           MOSSGATE_URL_OPENER=opener,
+                           MOSSGATE_BEEP_LOG=os.path.join(self.box.records,
+                                                          "beeps"))
+        process = subprocess.Popen([path], env=env, cwd=self.box.home,
+                                   stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        window = self.desktop.wait_window(program)[0]
+        self.desktop.focus(window)
+        return process, window
+
+    def finish(self, process):
+        self.assertEqual(process.wait(15), 0)
+
+    def shot(self, window, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        return self.desktop.screenshot(window, os.path.join(SCREENSHOTS,
+                                                            name + ".png"))
+
+    def open_menu(self, window):
+        self.desktop.click(window, *ICON)
+        return self.desktop.wait_popup()[0]
+
+    def choose(self, window, downs):
+        """Opens the App menu and takes the item that many steps down."""
+        self.open_menu(window)
+        self.desktop.key(*(["Down"] * downs), "Return")
+        self.desktop.wait_popup(present=False)
+
+    def alert(self, program):
+        """The alert: the second window with the program's name."""
+        windows = self.desktop.wait_window(program, count=2)
+        main = [w for w in windows if self.desktop.geometry(w)[:2]
+                == self.desktop.geometry(windows[0])[:2]]
+        return [w for w in windows if w not in main[:1]][-1]
+
+    def test_first_start(self):
+        for program in ("Haulport", "Ringlane"):
+            with self.subTest(program=program):
+                process, window = self.start(program)
+                self.assertEqual(self.desktop.geometry(window), DEFAULT)
+                self.assertEqual(self.desktop.size_hints(window),
+                                 ((337, 134), (801, 134)))
+                self.shot(window, program.lower())
+                self.desktop.close_box(window)
+                self.finish(process)
+                self.assertEqual(read_frame(self.box.settings_file(program)),
+                                 (300, 200, 636, 333))
+
+    def test_every_way_of_closing_keeps_the_frame(self):
+        ways = {
+            "close box": lambda window: self.desktop.close_box(window),
+            "Quit item": lambda window: self.choose(window, 3),
+            "shortcut": lambda window: self.desktop.key("ctrl+q"),
+        }
+        for way, close in ways.items():
+            with self.subTest(way=way):
+                process, window = self.start("Ringlane")
+                self.desktop.move(window, 40, 50)
+                self.desktop.resize(window, 500, 134)
+                self.assertEqual(self.desktop.geometry(window),
+                                 (40, 50, 500, 134))
+                close(window)
+                self.finish(process)
+                frame = read_frame(self.box.settings_file("Ringlane"))
+                self.assertEqual(frame, (40, 50, 539, 183))
+                process, window = self.start("Ringlane")
+                self.assertEqual(self.desktop.geometry(window),
+                                 (40, 50, 500, 134))
+                self.desktop.close_box(window)
+                self.finish(process)
+
+    def test_width_stays_within_limits(self):
+        process, window = self.start("Haulport")
+        self.desktop.resize(window, 700, 134)
+        self.shot(window, "haulport-wide")
+        self.desktop.close_box(window)
+        self.finish(process)
+        frame = read_frame(self.box.settings_file("Haulport"))
+        self.assertEqual(frame[2] - frame[0], 699)
+        self.assertEqual(frame[3] - frame[1], 133)
+
+    def test_about_buttons(self):
+        # The buttons in label order, "Help", "Mossgate", "Ok": the focus
+        # starts on the last, the default one.
+        for program, keys, expect in [
+                ("Haulport", ["Return"], None),
+                ("Haulport", ["Left", "Left", "space"], "help"),
+                ("Ringlane", ["Left", "space"], "page")]:
+            with self.subTest(program=program, keys=keys):
+                if os.path.exists(self.opened):
+                    os.unlink(self.opened)
+                process, window = self.start(program)
+                self.choose(window, 1)
+                about = self.alert(program)
+                self.shot(about, program.lower() + "-about")
+                self.desktop.key(*keys)
+                if expect == "help":
+                    help_alert = self.alert(program)
+                    self.shot(help_alert, program.lower() + "-help")
+                    self.desktop.key("Return")
+                    wait_for(lambda: len(self.desktop.windows_named(program))
+                             == 1, 5)
+                if expect == "page":
+                    self.assertTrue(wait_for(lambda: os.path.exists(
+                        self.opened), 5))
+                    with open(self.opened) as f:
+                        self.assertEqual(f.read().strip().split("\n"),
+                                         ["http://www.mossgate.example/"])
+                self.assertTrue(wait_for(
+                    lambda: len(self.desktop.windows_named(program)) == 1, 5))
+                self.assertFalse(os.path.exists(self.opened)
+                                 and expect != "page")
+                self.desktop.key("ctrl+q")
+                self.finish(process)
+
+    def test_help_item(self):
+        for program in ("Haulport", "Ringlane"):
+            with self.subTest(program=program):
+                process, window = self.start(program)
+                self.choose(window, 2)
+                self.alert(program)
+                self.desktop.key("Return")
+                self.assertTrue(wait_for(
+                    lambda: len(self.desktop.windows_named(program)) == 1, 5))
+                self.desktop.close_box(window)
+                self.finish(process)
+
+    def test_escape_closes_the_menu_without_choosing(self):
+        process, window = self.start("Ringlane")
+        popup = self.open_menu(window)
+        left, top, width, height = self.desktop.geometry(popup)
+        self.assertEqual((left, top), (300, 200 + 22))
+        self.shot(popup, "ringlane-menu")
+        self.desktop.key("Escape")
+        self.desktop.wait_popup(present=False)
+        self.assertEqual(len(self.desktop.windows_named("Ringlane")), 1)
+        self.desktop.close_box(window)
+        self.finish(process)
+
+    def test_local_dir_editing(self):
+        process, window = self.start("Haulport")
+        field = (120, 21 + 2 + 5 + 60 + 10)
+        self.desktop.click(window, *field)
+        self.desktop.type("/tmp/abc")
+        self.desktop.key("Home", "shift+End", "ctrl+c", "End", "ctrl+v")
+        self.shot(window, "haulport-typed")
+        self.desktop.key("ctrl+a", "BackSpace")
+        self.desktop.type("d\u00e9j\u00e0")
+        self.desktop.key("Left", "Left", "BackSpace", "Home", "Delete")
+        self.desktop.key("ctrl+q")
+        self.finish(process)
+        program = os.path.join(self.box.bin, "Haulport")
+        self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                         "j\u00e0".encode() + b"\0")
+
+    def test_cut_and_paste_between_fields_of_two_runs(self):
+        process, window = self.start("Haulport")
+        field = (120, 21 + 2 + 5 + 60 + 10)
+        self.desktop.click(window, *field)
+        self.desktop.type("first")
+        self.desktop.key("ctrl+a", "ctrl+x")
+        self.desktop.type("second ")
+        self.desktop.key("ctrl+v")
+        self.desktop.key("ctrl+q")
+        self.finish(process)
+        program = os.path.join(self.box.bin, "Haulport")
+        self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                         b"second first\0")
+        # The next start shows it, and clearing the field removes it.
+        process, window = self.start("Haulport")
+        self.shot(window, "haulport-restored")
+        self.desktop.click(window, *field)
+        self.desktop.key("ctrl+a", "Delete", "ctrl+q")
+        self.finish(process)
+        self.assertNotIn("user.haulport:dir", os.listxattr(program))
+
+
+if __name__ == "__main__":
+    unittest.main()
