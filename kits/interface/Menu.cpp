@@ -16,8 +16,6 @@ const float BMenu::kColumnItemVerticalPadding = 2.0f;
 const float BMenu::kColumnSubmenuArrowWidth = 14.0f;
 const float BMenu::kColumnShortcutGap = 16.0f;
 
-static const char* const kShortcutPrefix = "Alt+";
-
 
 BMenu::BMenu(const char* name, menu_layout layout)
 	:
@@ -97,6 +95,19 @@ BMenu::Draw(BRect updateRect)
 		if (item->fFrame.Intersects(updateRect))
 			item->Draw();
 	}
+	if (fLayout == B_ITEMS_IN_COLUMN)
+		_DrawFrame();
+}
+
+
+// An open menu: a dark line around it, the items inside.
+void
+BMenu::_DrawFrame()
+{
+	SetDrawingMode(B_OP_COPY);
+	SetHighColor(tint_color(ui_color(B_MENU_BACKGROUND_COLOR),
+		B_DARKEN_3_TINT));
+	StrokeRect(Bounds());
 }
 
 
@@ -454,12 +465,10 @@ BMenu::_LayoutColumn(float)
 		item->GetContentSize(&width, &height);
 		heights.push_back(SaneSize(height));
 		widest = max_c(widest, SaneSize(width));
-		char shortcut = item->Shortcut();
-		if (shortcut != 0) {
-			char key[2] = { shortcut, '\0' };
-			shortcutWidth = max_c(shortcutWidth,
-				StringWidth(kShortcutPrefix) + StringWidth(key));
-		}
+		char shortcut[32];
+		item->_ShortcutLabel(shortcut, sizeof(shortcut));
+		if (shortcut[0] != '\0')
+			shortcutWidth = max_c(shortcutWidth, StringWidth(shortcut));
 		hasSubmenu |= item->Submenu() != NULL;
 	}
 	float width = widest + kColumnItemLeftPadding + kColumnItemRightPadding;
@@ -531,4 +540,15 @@ void
 BMenu::_ItemChanged()
 {
 	Invalidate();
+}
+
+
+bool
+BMenu::_HasSubmenuItems() const
+{
+	for (BMenuItem* item : fItems) {
+		if (item->Submenu() != NULL)
+			return true;
+	}
+	return false;
 }

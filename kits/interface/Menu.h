@@ -82,6 +82,8 @@ private:
 	BWindow* _ShortcutWindow();
 	void _InstallShortcuts(BWindow* window, bool install);
 	void _ItemChanged();
+	bool _HasSubmenuItems() const;
+	void _DrawFrame();
 
 	std::vector<BMenuItem*> fItems;
 	BMenuItem* fSuperitem;

@@ -1,5 +1,6 @@
 #include <MenuBar.h>
 
+#include <MenuItem.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -68,6 +69,23 @@ BMenuBar::MessageReceived(BMessage* message)
 		default:
 			BMenu::MessageReceived(message);
 			break;
+	}
+}
+
+
+// A press on an item opens its menu; the window's menu tracker takes
+// over from there until the menu closes.
+void
+BMenuBar::MouseDown(BPoint where)
+{
+	BWindow* window = Window();
+	if (window == NULL || !IsEnabled())
+		return;
+	for (int32 index = 0; index < CountItems(); index++) {
+		if (ItemAt(index)->Frame().Contains(where)) {
+			window->_StartMenuTracking(this, index, true);
+			return;
+		}
 	}
 }
 

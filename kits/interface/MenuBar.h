@@ -22,6 +22,7 @@ public:
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);
 	virtual void MessageReceived(BMessage* message);
+	virtual void MouseDown(BPoint where);
 
 	void SetBorder(menu_bar_border border);
 	menu_bar_border Border() const;

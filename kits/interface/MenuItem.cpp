@@ -1,5 +1,7 @@
 #include <MenuItem.h>
 
+#include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -267,19 +269,82 @@ BMenuItem::Draw()
 	if (fMenu == NULL)
 		return;
 	BRect frame = Frame();
-	rgb_color background = ui_color(fSelected && IsEnabled()
+	bool selected = fSelected && IsEnabled();
+	rgb_color background = ui_color(selected
 		? B_MENU_SELECTION_BACKGROUND_COLOR : B_MENU_BACKGROUND_COLOR);
+	fMenu->SetDrawingMode(B_OP_COPY);
 	fMenu->SetLowColor(background);
-	if (fSelected) {
+	if (selected) {
 		fMenu->SetHighColor(background);
 		fMenu->FillRect(frame);
 	}
-	rgb_color text = ui_color(fSelected ? B_MENU_SELECTED_ITEM_TEXT_COLOR
+	rgb_color text = ui_color(selected ? B_MENU_SELECTED_ITEM_TEXT_COLOR
 		: B_MENU_ITEM_TEXT_COLOR);
 	if (!IsEnabled())
 		text = tint_color(ui_color(B_MENU_BACKGROUND_COLOR), B_DISABLED_LABEL_TINT);
 	fMenu->SetHighColor(text);
 	DrawContent();
+	// The content may have left another mode behind.
+	fMenu->SetDrawingMode(B_OP_COPY);
+	fMenu->SetHighColor(text);
+	if (fMenu->Layout() != B_ITEMS_IN_COLUMN)
+		return;
+	_DrawShortcut();
+	if (fSubmenu != NULL)
+		_DrawSubmenuArrow();
+}
+
+
+// The command key is Control on this host, and named so.
+void
+BMenuItem::_ShortcutLabel(char* buffer, size_t size) const
+{
+	if (size == 0)
+		return;
+	buffer[0] = '\0';
+	if (fShortcut == 0)
+		return;
+	char key = fShortcut >= 'a' && fShortcut <= 'z'
+		? (char)(fShortcut - 'a' + 'A') : fShortcut;
+	snprintf(buffer, size, "%s%s%s%c",
+		(fModifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0 ? "Ctrl+" : "",
+		(fModifiers & B_OPTION_KEY) != 0 ? "Alt+" : "",
+		(fModifiers & B_SHIFT_KEY) != 0 ? "Shift+" : "", key);
+}
+
+
+void
+BMenuItem::_DrawShortcut()
+{
+	char label[32];
+	_ShortcutLabel(label, sizeof(label));
+	if (label[0] == '\0')
+		return;
+	BRect frame = Frame();
+	font_height fontHeight;
+	fMenu->GetFontHeight(&fontHeight);
+	float right = frame.right - BMenu::kColumnItemRightPadding;
+	if (fMenu->_HasSubmenuItems())
+		right -= BMenu::kColumnSubmenuArrowWidth;
+	BPoint location(right - fMenu->StringWidth(label),
+		ContentLocation().y + fontHeight.ascent);
+	fMenu->DrawString(label, location);
+}
+
+
+// A small triangle pointing right, centred on the content's height.
+void
+BMenuItem::_DrawSubmenuArrow()
+{
+	BRect frame = Frame();
+	float middle = floorf((frame.top + frame.bottom) / 2);
+	float left = frame.right - BMenu::kColumnItemRightPadding
+		- BMenu::kColumnSubmenuArrowWidth / 2;
+	for (int32 column = 0; column <= 4; column++) {
+		float half = 4 - column;
+		fMenu->StrokeLine(BPoint(left + column, middle - half),
+			BPoint(left + column, middle + half));
+	}
 }
 
 

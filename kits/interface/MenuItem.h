@@ -49,6 +49,7 @@ protected:
 
 private:
 	friend class BMenu;
+	friend class MenuTracker;
 
 	BMenuItem(const BMenuItem&);
 	BMenuItem& operator=(const BMenuItem&);
@@ -56,6 +57,10 @@ private:
 	void _Init(const char* label, BMessage* message, char shortcut,
 		uint32 modifiers);
 	void _SetMenu(BMenu* menu);
+	// The shortcut as a menu shows it, such as "Ctrl+Q"; empty without.
+	void _ShortcutLabel(char* buffer, size_t size) const;
+	void _DrawShortcut();
+	void _DrawSubmenuArrow();
 
 	char* fLabel;
 	BMessage* fMessage;

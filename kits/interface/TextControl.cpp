@@ -1,11 +1,8 @@
 #include <TextControl.h>
 
-#include <stdlib.h>
 #include <string.h>
 
-#include <Looper.h>
 #include <Message.h>
-#include <OS.h>
 #include <TextView.h>
 #include <Window.h>
 
@@ -15,26 +12,88 @@ static const float kTextIndent = 2.0f;
 static const float kLabelSpacing = 6.0f;
 
 
+// The field: one line, where Enter invokes the control and Tab is left
+// to the window; the control's frame shows its focus.
+class BTextControl::TextInput : public BTextView {
+public:
+	TextInput(BTextControl* control, BRect frame, BRect textRect)
+		:
+		BTextView(frame, "_input_", textRect,
+			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+			B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS),
+		fControl(control),
+		fChanged(false)
+	{
+	}
+
+	virtual void KeyDown(const char* bytes, int32 numBytes)
+	{
+		if (numBytes == 1 && bytes[0] == B_RETURN) {
+			fChanged = false;
+			fControl->Invoke();
+			return;
+		}
+		if (numBytes == 1 && (bytes[0] == B_UP_ARROW || bytes[0] == B_DOWN_ARROW))
+			return;
+		int32 length = TextLength();
+		std::string before(Text(), length);
+		BTextView::KeyDown(bytes, numBytes);
+		if (before != Text())
+			fChanged = true;
+	}
+
+	// Coming in by the keyboard selects the whole text; a click then
+	// puts the caret where it went.
+	virtual void MakeFocus(bool focus)
+	{
+		bool had = IsFocus();
+		BTextView::MakeFocus(focus);
+		if (focus && !had)
+			SelectAll();
+		if (!focus && had && fChanged) {
+			fChanged = false;
+			fControl->Invoke();
+		}
+		fControl->Invalidate();
+	}
+
+	// The text rectangle keeps its indent as the field grows or shrinks.
+	virtual void FrameResized(float width, float height)
+	{
+		BRect textRect = TextRect();
+		textRect.right = width - kTextIndent;
+		SetTextRect(textRect);
+		BTextView::FrameResized(width, height);
+	}
+
+	void ClearChanged() { fChanged = false; }
+
+protected:
+	virtual bool _WantsNavigationKey(char) const { return false; }
+
+private:
+	BTextControl* fControl;
+	bool fChanged;
+};
+
+
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	const char* initialText, BMessage* message, uint32 resizingMode,
 	uint32 flags)
 	:
-	BView(frame, name, resizingMode, flags),
-	fLabel(strdup(label != NULL ? label : "")),
+	BControl(frame, name, label, message, resizingMode,
+		flags & ~(uint32)B_NAVIGABLE),
 	fDivider(0.0f),
-	fText(NULL),
-	fMessage(message),
-	fTarget(NULL)
+	fText(NULL)
 {
-	if (fLabel[0] != '\0')
-		fDivider = StringWidth(fLabel) + kLabelSpacing;
+	if (Label()[0] != '\0')
+		fDivider = StringWidth(Label()) + kLabelSpacing;
 	BRect bounds = Bounds();
 	BRect textFrame(fDivider + kFieldInset, kFieldInset,
 		bounds.right - kFieldInset, bounds.bottom - kFieldInset);
 	BRect textRect(kTextIndent, 0, textFrame.Width() - kTextIndent,
 		textFrame.Height());
-	fText = new BTextView(textFrame, "_input_", textRect,
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	fText = new TextInput(this, textFrame, textRect);
 	fText->SetText(initialText);
 	AddChild(fText);
 }
@@ -42,13 +101,12 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
-	free(fLabel);
-	delete fMessage;
 }
 
 
 // The label left of the divider, its baseline where the field's text
-// has its own; a sunken frame around the field.
+// has its own; a sunken frame around the field, drawn in the keyboard
+// navigation colour while the field has the focus.
 void
 BTextControl::Draw(BRect)
 {
@@ -57,9 +115,16 @@ BTextControl::Draw(BRect)
 	BRect field = fText->Frame().InsetByCopy(-1, -1);
 	float baseline = fText->Frame().top + fText->TextRect().top
 		+ height.ascent;
-	SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
-	DrawString(fLabel, BPoint(0, baseline));
+	SetHighColor(IsEnabled() ? ui_color(B_PANEL_TEXT_COLOR)
+		: tint_color(ViewColor(), B_DISABLED_LABEL_TINT));
+	SetLowColor(ViewColor());
+	DrawString(Label(), BPoint(0, baseline));
 
+	if (fText->IsFocus()) {
+		SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+		StrokeRect(field);
+		return;
+	}
 	rgb_color background = ViewColor();
 	SetHighColor(tint_color(background, B_DARKEN_2_TINT));
 	StrokeLine(field.LeftTop(), field.RightTop());
@@ -70,9 +135,22 @@ BTextControl::Draw(BRect)
 }
 
 
+// A click on the label or the frame puts the caret at the text's end.
+void
+BTextControl::MouseDown(BPoint)
+{
+	if (!IsEnabled())
+		return;
+	fText->MakeFocus(true);
+	fText->Select(fText->TextLength(), fText->TextLength());
+}
+
+
 void
 BTextControl::MakeFocus(bool focus)
 {
+	if (focus && !IsEnabled())
+		return;
 	fText->MakeFocus(focus);
 }
 
@@ -82,9 +160,22 @@ BTextControl::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		default:
-			BView::MessageReceived(message);
+			BControl::MessageReceived(message);
 			break;
 	}
+}
+
+
+void
+BTextControl::SetEnabled(bool enabled)
+{
+	BControl::SetEnabled(enabled);
+	fText->MakeEditable(enabled);
+	fText->MakeSelectable(enabled);
+	if (!enabled && fText->IsFocus())
+		fText->MakeFocus(false);
+	fText->SetFlags(enabled ? fText->Flags() | B_NAVIGABLE
+		: fText->Flags() & ~(uint32)B_NAVIGABLE);
 }
 
 
@@ -92,6 +183,7 @@ void
 BTextControl::SetText(const char* text)
 {
 	fText->SetText(text);
+	fText->ClearChanged();
 }
 
 
@@ -105,16 +197,7 @@ BTextControl::Text() const
 void
 BTextControl::SetLabel(const char* label)
 {
-	free(fLabel);
-	fLabel = strdup(label != NULL ? label : "");
-	Invalidate();
-}
-
-
-const char*
-BTextControl::Label() const
-{
-	return fLabel;
+	BControl::SetLabel(label);
 }
 
 
@@ -140,49 +223,6 @@ BTextView*
 BTextControl::TextView() const
 {
 	return fText;
-}
-
-
-void
-BTextControl::SetMessage(BMessage* message)
-{
-	if (message == fMessage)
-		return;
-	delete fMessage;
-	fMessage = message;
-}
-
-
-BMessage*
-BTextControl::Message() const
-{
-	return fMessage;
-}
-
-
-status_t
-BTextControl::SetTarget(BHandler* target)
-{
-	fTarget = target;
-	return B_OK;
-}
-
-
-status_t
-BTextControl::Invoke(BMessage* message)
-{
-	if (message == NULL)
-		message = fMessage;
-	if (message == NULL)
-		return B_BAD_VALUE;
-	BHandler* target = fTarget != NULL ? fTarget : (BHandler*)Window();
-	BLooper* looper = target != NULL ? target->Looper() : NULL;
-	if (looper == NULL)
-		return B_BAD_HANDLER;
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
-	return looper->PostMessage(&copy, target);
 }
 
 

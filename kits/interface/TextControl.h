@@ -1,14 +1,15 @@
 #ifndef _TEXT_CONTROL_H
 #define _TEXT_CONTROL_H
 
-#include <View.h>
+#include <Control.h>
 
 class BMessage;
 class BTextView;
 
 // A label and, right of the divider, a one-line text field held in a
-// child text view.
-class BTextControl : public BView {
+// child text view, which takes the keyboard focus for the control. Enter
+// in the field, or leaving it after a change, invokes the control.
+class BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label,
 		const char* initialText, BMessage* message,
@@ -17,33 +18,28 @@ public:
 	virtual ~BTextControl();
 
 	virtual void Draw(BRect updateRect);
+	virtual void MouseDown(BPoint where);
 	virtual void MakeFocus(bool focus = true);
 	virtual void MessageReceived(BMessage* message);
+	virtual void SetEnabled(bool enabled);
 
 	virtual void SetText(const char* text);
 	const char* Text() const;
 	virtual void SetLabel(const char* label);
-	const char* Label() const;
 	virtual void SetDivider(float position);
 	float Divider() const;
 	BTextView* TextView() const;
 
-	// The control owns its message.
-	void SetMessage(BMessage* message);
-	BMessage* Message() const;
-	status_t SetTarget(BHandler* target);
-	status_t Invoke(BMessage* message = NULL);
-
 	static const float kFieldInset;
 
 private:
+	class TextInput;
+	friend class TextInput;
+
 	void _LayoutTextView();
 
-	char* fLabel;
 	float fDivider;
-	BTextView* fText;
-	BMessage* fMessage;
-	BHandler* fTarget;
+	TextInput* fText;
 };
 
 #endif

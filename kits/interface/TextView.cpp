@@ -1,8 +1,16 @@
 #include <TextView.h>
 
+#include <ctype.h>
+#include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <DisplayBackend.h>
 #include <Message.h>
+#include <Window.h>
+
+// Sideways scrolling keeps this much of the text beside the caret.
+static const float kScrollMargin = 8.0f;
 
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect,
@@ -11,9 +19,15 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	BView(frame, name, resizingMode, flags),
 	fSelectionStart(0),
 	fSelectionEnd(0),
+	fCaretAtStart(false),
 	fTextRect(textRect),
 	fEditable(true),
-	fSelectable(true)
+	fSelectable(true),
+	fWrap(false),
+	fScrollX(0.0f),
+	fTracking(false),
+	fTrackAnchor(0),
+	fLayoutValid(false)
 {
 	SetViewColor(ui_color(B_DOCUMENT_BACKGROUND_COLOR));
 	SetLowColor(ui_color(B_DOCUMENT_BACKGROUND_COLOR));
@@ -29,27 +43,69 @@ BTextView::~BTextView()
 void
 BTextView::Draw(BRect)
 {
+	_Layout();
 	font_height height;
 	GetFontHeight(&height);
-	float baseline = fTextRect.top + height.ascent;
-	int32 start = fSelectionStart;
-	int32 end = fSelectionEnd;
-	if (start != end && IsFocus()) {
-		float left = fTextRect.left + StringWidth(fText.c_str(), start);
-		float right = fTextRect.left + StringWidth(fText.c_str(), end);
-		rgb_color high = HighColor();
-		SetHighColor(tint_color(ViewColor(), B_HIGHLIGHT_BACKGROUND_TINT));
-		FillRect(BRect(left, fTextRect.top, right - 1,
-			fTextRect.top + height.ascent + height.descent));
-		SetHighColor(high);
+	if (IsFocus() && fSelectionStart != fSelectionEnd)
+		_DrawSelection(height);
+
+	float lineHeight = LineHeight();
+	float left = _TextLeft();
+	for (size_t index = 0; index < fLines.size(); index++) {
+		const Line& line = fLines[index];
+		float baseline = fTextRect.top + index * lineHeight + height.ascent;
+		DrawString(fText.c_str() + line.start, line.end - line.start,
+			BPoint(left, baseline));
 	}
-	DrawString(fText.c_str(), (int32)fText.size(),
-		BPoint(fTextRect.left, baseline));
-	if (start == end && IsFocus() && fEditable) {
-		float x = fTextRect.left + StringWidth(fText.c_str(), start);
-		StrokeLine(BPoint(x, fTextRect.top),
-			BPoint(x, fTextRect.top + height.ascent + height.descent));
+
+	if (IsFocus() && fEditable && fSelectionStart == fSelectionEnd) {
+		float caretHeight;
+		BPoint caret = PointAt(fSelectionStart, &caretHeight);
+		StrokeLine(caret, BPoint(caret.x, caret.y + caretHeight - 1));
 	}
+}
+
+
+// One band per line the selection touches.
+void
+BTextView::_DrawSelection(const font_height& height)
+{
+	rgb_color high = HighColor();
+	SetHighColor(tint_color(ViewColor(), B_HIGHLIGHT_BACKGROUND_TINT));
+	int32 first = _LineOf(fSelectionStart);
+	int32 last = _LineOf(fSelectionEnd);
+	float lineHeight = LineHeight();
+	for (int32 index = first; index <= last; index++) {
+		const Line& line = fLines[index];
+		int32 start = max_c(line.start, fSelectionStart);
+		int32 end = min_c(line.end, fSelectionEnd);
+		float left = _TextLeft() + StringWidth(fText.c_str() + line.start,
+			start - line.start);
+		float right = _TextLeft() + StringWidth(fText.c_str() + line.start,
+			end - line.start);
+		if (index < last && fSelectionEnd > line.end)
+			right += StringWidth(" ");
+		float top = fTextRect.top + index * lineHeight;
+		if (right > left) {
+			FillRect(BRect(floorf(left), top, ceilf(right) - 1,
+				top + height.ascent + height.descent));
+		}
+	}
+	SetHighColor(high);
+}
+
+
+uint32
+BTextView::_CurrentModifiers() const
+{
+	BWindow* window = Window();
+	BMessage* message = window != NULL ? window->CurrentMessage() : NULL;
+	int32 modifiers = 0;
+	if (message != NULL)
+		message->FindInt32("modifiers", &modifiers);
+	if ((modifiers & B_CONTROL_KEY) != 0)
+		modifiers |= B_COMMAND_KEY;
+	return (uint32)modifiers;
 }
 
 
@@ -58,7 +114,15 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (bytes == NULL || numBytes <= 0)
 		return;
-	int32 length = TextLength();
+	uint32 modifiers = _CurrentModifiers();
+	bool extend = (modifiers & B_SHIFT_KEY) != 0;
+	if ((modifiers & B_COMMAND_KEY) != 0) {
+		if (numBytes == 1)
+			_HandleCommandKey(bytes[0]);
+		return;
+	}
+	int32 caret = _Caret();
+	bool collapse = !extend && fSelectionStart != fSelectionEnd;
 	switch ((uint8)bytes[0]) {
 		case B_BACKSPACE:
 			if (!fEditable)
@@ -77,30 +141,40 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 				Delete();
 			break;
 		case B_LEFT_ARROW:
-		{
-			int32 caret = fSelectionStart == fSelectionEnd
-				? _PreviousCharacter(fSelectionStart) : fSelectionStart;
-			Select(caret, caret);
+			_MoveCaret(collapse ? fSelectionStart : _PreviousCharacter(caret),
+				extend);
 			break;
-		}
 		case B_RIGHT_ARROW:
-		{
-			int32 caret = fSelectionStart == fSelectionEnd
-				? _NextCharacter(fSelectionEnd) : fSelectionEnd;
-			Select(caret, caret);
+			_MoveCaret(collapse ? fSelectionEnd : _NextCharacter(caret),
+				extend);
 			break;
-		}
+		case B_UP_ARROW:
+			_MoveCaret(_VerticalMove(caret, -1), extend);
+			break;
+		case B_DOWN_ARROW:
+			_MoveCaret(_VerticalMove(caret, 1), extend);
+			break;
 		case B_HOME:
-			Select(0, 0);
+			_Layout();
+			_MoveCaret(fLines[_LineOf(caret)].start, extend);
 			break;
 		case B_END:
-			Select(length, length);
+			_Layout();
+			_MoveCaret(fLines[_LineOf(caret)].end, extend);
 			break;
 		case B_RETURN:
+			if (fEditable)
+				Insert("\n", 1);
+			break;
 		case B_TAB:
+			if (fEditable)
+				Insert("\t", 1);
+			break;
 		case B_ESCAPE:
-		case B_UP_ARROW:
-		case B_DOWN_ARROW:
+		case B_INSERT:
+		case B_PAGE_UP:
+		case B_PAGE_DOWN:
+		case B_FUNCTION_KEY:
 			break;
 		default:
 			if ((uint8)bytes[0] < 0x20 || !fEditable)
@@ -111,10 +185,78 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 }
 
 
-void
-BTextView::MouseDown(BPoint)
+bool
+BTextView::_HandleCommandKey(char key)
 {
-	MakeFocus(true);
+	switch (key) {
+		case 'a':
+		case 'A':
+			if (fSelectable)
+				SelectAll();
+			return true;
+		case 'c':
+		case 'C':
+			Copy();
+			return true;
+		case 'x':
+		case 'X':
+			Cut();
+			return true;
+		case 'v':
+		case 'V':
+			Paste();
+			return true;
+		default:
+			return false;
+	}
+}
+
+
+void
+BTextView::MouseDown(BPoint where)
+{
+	if (!fSelectable && !fEditable)
+		return;
+	if (!IsFocus())
+		MakeFocus(true);
+	if (!fSelectable)
+		return;
+	int32 offset = OffsetAt(where);
+	int32 clicks = 1;
+	if (BMessage* message = Window() != NULL ? Window()->CurrentMessage()
+			: NULL)
+		message->FindInt32("clicks", &clicks);
+	if (clicks >= 2) {
+		_SelectWord(offset);
+		fTrackAnchor = fSelectionStart;
+		fTracking = false;
+		return;
+	}
+	if ((_CurrentModifiers() & B_SHIFT_KEY) != 0)
+		_MoveCaret(offset, true);
+	else
+		_MoveCaret(offset, false);
+	fTrackAnchor = _Anchor();
+	fTracking = true;
+}
+
+
+void
+BTextView::MouseUp(BPoint)
+{
+	fTracking = false;
+}
+
+
+void
+BTextView::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+	if (!fTracking)
+		return;
+	int32 offset = OffsetAt(where);
+	Select(min_c(offset, fTrackAnchor), max_c(offset, fTrackAnchor));
+	fCaretAtStart = offset < fTrackAnchor;
+	_ScrollToCaret();
 }
 
 
@@ -122,6 +264,8 @@ void
 BTextView::MakeFocus(bool focus)
 {
 	BView::MakeFocus(focus);
+	if (!focus)
+		fTracking = false;
 }
 
 
@@ -133,6 +277,14 @@ BTextView::MessageReceived(BMessage* message)
 			BView::MessageReceived(message);
 			break;
 	}
+}
+
+
+void
+BTextView::FrameResized(float, float)
+{
+	fLayoutValid = false;
+	_ScrollToCaret();
 }
 
 
@@ -150,7 +302,8 @@ BTextView::SetText(const char* text, int32 length)
 		length = 0;
 	fText.assign(text != NULL ? text : "", (size_t)length);
 	fSelectionStart = fSelectionEnd = TextLength();
-	Invalidate();
+	fCaretAtStart = false;
+	_Changed();
 }
 
 
@@ -185,7 +338,8 @@ BTextView::Insert(const char* text, int32 length)
 	Delete();
 	fText.insert((size_t)fSelectionStart, text, (size_t)length);
 	fSelectionStart = fSelectionEnd = fSelectionStart + length;
-	Invalidate();
+	fCaretAtStart = false;
+	_Changed();
 }
 
 
@@ -209,7 +363,8 @@ BTextView::Delete(int32 start, int32 finish)
 	}
 	fText.erase((size_t)start, (size_t)(finish - start));
 	fSelectionStart = fSelectionEnd = start;
-	Invalidate();
+	fCaretAtStart = false;
+	_Changed();
 }
 
 
@@ -222,6 +377,8 @@ BTextView::Select(int32 start, int32 finish)
 		std::swap(start, finish);
 	fSelectionStart = start;
 	fSelectionEnd = finish;
+	fCaretAtStart = false;
+	_ScrollToCaret();
 	Invalidate();
 }
 
@@ -244,9 +401,49 @@ BTextView::GetSelection(int32* start, int32* finish) const
 
 
 void
+BTextView::Cut()
+{
+	if (!fEditable) {
+		Copy();
+		return;
+	}
+	if (fSelectionStart == fSelectionEnd)
+		return;
+	Copy();
+	Delete();
+}
+
+
+void
+BTextView::Copy()
+{
+	if (fSelectionStart == fSelectionEnd || !fSelectable)
+		return;
+	display_backend()->SetClipboardText(fText.c_str() + fSelectionStart,
+		fSelectionEnd - fSelectionStart);
+}
+
+
+void
+BTextView::Paste()
+{
+	if (!fEditable)
+		return;
+	char* text = NULL;
+	int32 length = 0;
+	if (display_backend()->GetClipboardText(&text, &length) != B_OK)
+		return;
+	if (text != NULL && length > 0)
+		Insert(text, length);
+	free(text);
+}
+
+
+void
 BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
+	Invalidate();
 }
 
 
@@ -261,6 +458,8 @@ void
 BTextView::MakeSelectable(bool selectable)
 {
 	fSelectable = selectable;
+	if (!selectable)
+		Select(fSelectionEnd, fSelectionEnd);
 }
 
 
@@ -272,9 +471,29 @@ BTextView::IsSelectable() const
 
 
 void
+BTextView::SetWordWrap(bool wrap)
+{
+	fWrap = wrap;
+	if (wrap)
+		fScrollX = 0.0f;
+	fLayoutValid = false;
+	Invalidate();
+}
+
+
+bool
+BTextView::DoesWordWrap() const
+{
+	return fWrap;
+}
+
+
+void
 BTextView::SetTextRect(BRect rect)
 {
 	fTextRect = rect;
+	fLayoutValid = false;
+	_ScrollToCaret();
 	Invalidate();
 }
 
@@ -283,6 +502,264 @@ BRect
 BTextView::TextRect() const
 {
 	return fTextRect;
+}
+
+
+int32
+BTextView::CountLines() const
+{
+	_Layout();
+	return (int32)fLines.size();
+}
+
+
+float
+BTextView::LineHeight() const
+{
+	font_height height;
+	GetFontHeight(&height);
+	return ceilf(height.ascent + height.descent + height.leading);
+}
+
+
+float
+BTextView::TextHeight(int32 startLine, int32 endLine) const
+{
+	int32 count = CountLines();
+	startLine = max_c(startLine, (int32)0);
+	endLine = min_c(endLine, count - 1);
+	if (endLine < startLine)
+		return 0.0f;
+	return (endLine - startLine + 1) * LineHeight();
+}
+
+
+int32
+BTextView::OffsetAt(BPoint point) const
+{
+	_Layout();
+	int32 index = (int32)floorf((point.y - fTextRect.top) / LineHeight());
+	index = max_c((int32)0, min_c(index, (int32)fLines.size() - 1));
+	const Line& line = fLines[index];
+	float x = point.x - _TextLeft();
+	int32 offset = line.start;
+	float width = 0.0f;
+	while (offset < line.end) {
+		int32 next = _NextCharacter(offset);
+		float nextWidth = StringWidth(fText.c_str() + line.start,
+			next - line.start);
+		if (x < (width + nextWidth) / 2)
+			return offset;
+		width = nextWidth;
+		offset = next;
+	}
+	return line.end;
+}
+
+
+BPoint
+BTextView::PointAt(int32 offset, float* height) const
+{
+	_Layout();
+	offset = _CharacterStart(offset);
+	int32 index = _LineOf(offset);
+	const Line& line = fLines[index];
+	if (height != NULL) {
+		font_height fontHeight;
+		GetFontHeight(&fontHeight);
+		*height = ceilf(fontHeight.ascent + fontHeight.descent);
+	}
+	float x = _TextLeft() + StringWidth(fText.c_str() + line.start,
+		offset - line.start);
+	return BPoint(floorf(x), fTextRect.top + index * LineHeight());
+}
+
+
+bool
+BTextView::_WantsNavigationKey(char key) const
+{
+	return fEditable && IsFocus() && (key == B_TAB || key == B_RETURN);
+}
+
+
+int32
+BTextView::_Caret() const
+{
+	return fCaretAtStart ? fSelectionStart : fSelectionEnd;
+}
+
+
+int32
+BTextView::_Anchor() const
+{
+	return fCaretAtStart ? fSelectionEnd : fSelectionStart;
+}
+
+
+// Puts the caret at offset; extending keeps the other end where it is.
+void
+BTextView::_MoveCaret(int32 offset, bool extend)
+{
+	offset = _CharacterStart(offset);
+	if (!extend || !fSelectable) {
+		Select(offset, offset);
+		return;
+	}
+	int32 anchor = _Anchor();
+	Select(min_c(offset, anchor), max_c(offset, anchor));
+	fCaretAtStart = offset < anchor;
+}
+
+
+// The line an offset is on; at a wrap the offset starts the next line.
+int32
+BTextView::_LineOf(int32 offset) const
+{
+	_Layout();
+	int32 index = (int32)fLines.size() - 1;
+	while (index > 0 && fLines[index].start > offset)
+		index--;
+	return index;
+}
+
+
+// The offset as far from the line start (in pixels) on another line;
+// past the first or last line, the text's start or end.
+int32
+BTextView::_VerticalMove(int32 offset, int32 lines) const
+{
+	int32 index = _LineOf(offset) + lines;
+	if (index < 0)
+		return 0;
+	if (index >= (int32)fLines.size())
+		return TextLength();
+	BPoint point = PointAt(offset);
+	point.y = fTextRect.top + index * LineHeight();
+	return OffsetAt(point);
+}
+
+
+// A word is a run of letters and digits (any byte of a UTF-8 sequence
+// counts as a letter), or a run of spaces, or a single other character.
+static int
+CharacterClass(char character)
+{
+	uint8 byte = (uint8)character;
+	if (byte >= 0x80 || isalnum(byte) || byte == '_')
+		return 0;
+	if (byte == ' ' || byte == '\t')
+		return 1;
+	return 2;
+}
+
+
+void
+BTextView::_SelectWord(int32 offset)
+{
+	int32 length = TextLength();
+	if (length == 0)
+		return;
+	offset = _CharacterStart(min_c(offset, length - 1));
+	int kind = CharacterClass(fText[offset]);
+	int32 start = offset;
+	int32 end = _NextCharacter(offset);
+	if (kind != 2) {
+		while (start > 0 && CharacterClass(fText[start - 1]) == kind
+			&& fText[start - 1] != '\n')
+			start--;
+		while (end < length && CharacterClass(fText[end]) == kind)
+			end++;
+	}
+	Select(start, end);
+}
+
+
+void
+BTextView::_Changed()
+{
+	fLayoutValid = false;
+	_ScrollToCaret();
+	Invalidate();
+}
+
+
+// Lines end at newlines; with word wrap also after the last space that
+// still fits, or inside a word too long for a line of its own.
+void
+BTextView::_Layout() const
+{
+	if (fLayoutValid)
+		return;
+	fLayoutValid = true;
+	fLines.clear();
+	float width = fTextRect.Width();
+	int32 length = TextLength();
+	int32 start = 0;
+	while (true) {
+		size_t newline = fText.find('\n', (size_t)start);
+		int32 end = newline == std::string::npos ? length : (int32)newline;
+		int32 lineStart = start;
+		while (fWrap && width > 0
+			&& StringWidth(fText.c_str() + lineStart, end - lineStart) > width) {
+			int32 fit = lineStart;
+			int32 lastBreak = -1;
+			while (fit < end) {
+				int32 next = _NextCharacter(fit);
+				if (StringWidth(fText.c_str() + lineStart, next - lineStart)
+						> width && fit > lineStart)
+					break;
+				if (fText[fit] == ' ')
+					lastBreak = next;
+				fit = next;
+			}
+			int32 breakAt = lastBreak > lineStart ? lastBreak : fit;
+			fLines.push_back(Line{ lineStart, breakAt });
+			lineStart = breakAt;
+		}
+		fLines.push_back(Line{ lineStart, end });
+		if (newline == std::string::npos)
+			break;
+		start = end + 1;
+	}
+}
+
+
+float
+BTextView::_TextLeft() const
+{
+	return fTextRect.left - fScrollX;
+}
+
+
+// Only text without word wrap scrolls, and only sideways.
+void
+BTextView::_ScrollToCaret()
+{
+	if (fWrap) {
+		fScrollX = 0.0f;
+		return;
+	}
+	_Layout();
+	float visible = fTextRect.Width();
+	int32 caret = _Caret();
+	const Line& line = fLines[_LineOf(caret)];
+	float caretX = StringWidth(fText.c_str() + line.start, caret - line.start);
+	float lineWidth = StringWidth(fText.c_str() + line.start,
+		line.end - line.start);
+	float scroll = fScrollX;
+	if (caretX - scroll > visible)
+		scroll = caretX - visible + kScrollMargin;
+	if (caretX - scroll < 0)
+		scroll = caretX - kScrollMargin;
+	if (lineWidth - scroll < visible)
+		scroll = lineWidth - visible;
+	scroll = max_c(0.0f, min_c(scroll, max_c(0.0f, lineWidth - visible
+		+ kScrollMargin)));
+	scroll = floorf(scroll);
+	if (scroll != fScrollX) {
+		fScrollX = scroll;
+		Invalidate();
+	}
 }
 
 

@@ -71,6 +71,7 @@ void BView::KeyDown(const char*, int32) {}
 void BView::KeyUp(const char*, int32) {}
 void BView::Pulse() {}
 void BView::WindowActivated(bool) {}
+bool BView::_WantsNavigationKey(char) const { return false; }
 
 
 void
@@ -944,6 +945,58 @@ BView::StrokeRect(BRect rect, const pattern& fill)
 	};
 	for (const IntRect& edge : edges)
 		canvas->FillRect(edge, clip, fill, fHighColor, fLowColor, fDrawingMode);
+}
+
+
+// Each pixel is sampled at 4 x 4 points; a pixel only partly inside
+// gets the high colour with that part as its alpha.
+void
+BView::FillEllipse(BRect rect, const pattern& fill)
+{
+	IntRect clip;
+	Canvas* canvas = _DrawTarget(&clip);
+	if (canvas == NULL || !rect.IsValid())
+		return;
+	BPoint origin = _OriginInWindow();
+	IntRect area = pixel_rect(rect.OffsetByCopy(origin.x, origin.y)) & clip;
+	if (area.IsEmpty())
+		return;
+	float centerX = (rect.left + rect.right + 1) / 2 + origin.x;
+	float centerY = (rect.top + rect.bottom + 1) / 2 + origin.y;
+	float xRadius = (rect.Width() + 1) / 2;
+	float yRadius = (rect.Height() + 1) / 2;
+	for (int32 y = area.top; y <= area.bottom; y++) {
+		for (int32 x = area.left; x <= area.right; x++) {
+			int32 inside = 0;
+			for (int32 sample = 0; sample < 16; sample++) {
+				float dx = (x + (sample % 4 + 0.5f) / 4 - centerX) / xRadius;
+				float dy = (y + (sample / 4 + 0.5f) / 4 - centerY) / yRadius;
+				if (dx * dx + dy * dy <= 1.0f)
+					inside++;
+			}
+			if (inside == 0)
+				continue;
+			IntRect pixel(x, y, x, y);
+			if (inside == 16) {
+				canvas->FillRect(pixel, clip, fill, fHighColor, fLowColor,
+					fDrawingMode);
+				continue;
+			}
+			rgb_color color = fHighColor;
+			color.alpha = (uint8)(fHighColor.alpha * inside / 16);
+			canvas->FillRect(pixel, clip, B_SOLID_HIGH, color, fLowColor,
+				B_OP_ALPHA);
+		}
+	}
+}
+
+
+void
+BView::FillEllipse(BPoint center, float xRadius, float yRadius,
+	const pattern& fill)
+{
+	FillEllipse(BRect(center.x - xRadius, center.y - yRadius,
+		center.x + xRadius, center.y + yRadius), fill);
 }
 
 

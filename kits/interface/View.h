@@ -121,6 +121,10 @@ public:
 	void DrawString(const char* string, int32 length, BPoint where);
 	void FillRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
 	void StrokeRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
+	// Smoothed at the edge: the high colour is blended in there.
+	void FillEllipse(BRect rect, const pattern& fill = B_SOLID_HIGH);
+	void FillEllipse(BPoint center, float xRadius, float yRadius,
+		const pattern& fill = B_SOLID_HIGH);
 	void StrokeLine(BPoint end, const pattern& fill = B_SOLID_HIGH);
 	void StrokeLine(BPoint start, BPoint end,
 		const pattern& fill = B_SOLID_HIGH);
@@ -130,6 +134,11 @@ public:
 	void DrawBitmap(const BBitmap* bitmap);
 	void Sync() const;
 	void Flush() const;
+
+protected:
+	// Host: true when the view takes Tab or Enter itself instead of
+	// leaving it to the window's keyboard navigation.
+	virtual bool _WantsNavigationKey(char key) const;
 
 private:
 	friend class BWindow;

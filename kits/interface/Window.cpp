@@ -5,10 +5,12 @@
 #include <string.h>
 
 #include <Application.h>
+#include <Button.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <MenuTracker.h>
 #include <Message.h>
 #include <OS.h>
 #include <View.h>
@@ -18,8 +20,10 @@ enum {
 	kMsgExpose = '_wex',
 };
 
+// On this host Control is the command key, so a shortcut tells only
+// whether it wants Shift and Option besides.
 static const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY
-	| B_CONTROL_KEY | B_OPTION_KEY;
+	| B_OPTION_KEY;
 static const float kDefaultMaxSide = 32768.0f;
 
 
@@ -164,7 +168,10 @@ BWindow::BWindow(BRect frame, const char* title, window_type type,
 	fTopView(NULL),
 	fFocus(NULL),
 	fMouseView(NULL),
+	fMouseCapture(NULL),
 	fKeyMenuBar(NULL),
+	fDefaultButton(NULL),
+	fMenuTracker(NULL),
 	fCanvas(NULL),
 	fPendingUpdate(new IntRect),
 	fRenderClip(NULL),
@@ -186,6 +193,8 @@ BWindow::~BWindow()
 {
 	if (be_app != NULL)
 		be_app->_UnregisterWindow(this);
+	delete fMenuTracker;
+	fMenuTracker = NULL;
 	delete fBackendWindow;
 	fBackendWindow = NULL;
 
@@ -207,6 +216,8 @@ BWindow::~BWindow()
 void
 BWindow::Quit()
 {
+	if (fMenuTracker != NULL)
+		fMenuTracker->Stop();
 	if (fBackendWindow != NULL)
 		fBackendWindow->Hide();
 	BLooper::Quit();
@@ -269,17 +280,32 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case B_MOUSE_DOWN:
 		case B_MOUSE_UP:
 		case B_MOUSE_MOVED:
-			_HandleMouse(message);
-			break;
 		case B_KEY_DOWN:
 		case B_KEY_UP:
-			_HandleKey(message);
+			// An open menu takes every event; one left over from a menu
+			// that has closed goes nowhere.
+			if (fMenuTracker != NULL && fMenuTracker->IsTracking()) {
+				if (fMenuTracker->HandleEvent(message))
+					break;
+			} else if (MenuTracker::IsPopupEvent(message))
+				break;
+			if (message->what == B_KEY_DOWN || message->what == B_KEY_UP)
+				_HandleKey(message);
+			else
+				_HandleMouse(message);
+			break;
+		case MenuTracker::kMsgPopupExpose:
+		case MenuTracker::kMsgPopupMoved:
+			if (fMenuTracker != NULL)
+				fMenuTracker->HandlePopupMessage(message);
 			break;
 		default:
 			BLooper::DispatchMessage(message, handler);
 			break;
 	}
 	_Present();
+	if (fMenuTracker != NULL)
+		fMenuTracker->Update();
 }
 
 
@@ -335,6 +361,8 @@ void
 BWindow::Hide()
 {
 	Lock();
+	if (fMenuTracker != NULL)
+		fMenuTracker->Stop();
 	fShowLevel++;
 	if (fShowLevel == 1 && fBackendWindow != NULL)
 		fBackendWindow->Hide();
@@ -587,11 +615,20 @@ NormalizedKey(uint32 key)
 }
 
 
+static uint32
+ShortcutModifiers(uint32 modifiers)
+{
+	if ((modifiers & B_CONTROL_KEY) != 0)
+		modifiers |= B_COMMAND_KEY;
+	return modifiers & kShortcutModifiers;
+}
+
+
 BWindow::Shortcut*
 BWindow::_FindShortcut(uint32 key, uint32 modifiers)
 {
 	key = NormalizedKey(key);
-	modifiers = (modifiers | B_COMMAND_KEY) & kShortcutModifiers;
+	modifiers = ShortcutModifiers(modifiers | B_COMMAND_KEY);
 	for (Shortcut& shortcut : fShortcuts) {
 		if (shortcut.key == key && shortcut.modifiers == modifiers)
 			return &shortcut;
@@ -617,7 +654,7 @@ BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
 	}
 	RemoveShortcut(key, modifiers);
 	Shortcut shortcut = { NormalizedKey(key),
-		(modifiers | B_COMMAND_KEY) & kShortcutModifiers, message, target,
+		ShortcutModifiers(modifiers | B_COMMAND_KEY), message, target,
 		NULL };
 	fShortcuts.push_back(shortcut);
 }
@@ -650,7 +687,7 @@ BWindow::_AddItemShortcut(BMenuItem* item)
 		return;
 	RemoveShortcut(key, modifiers);
 	Shortcut shortcut = { NormalizedKey(key),
-		(modifiers | B_COMMAND_KEY) & kShortcutModifiers, NULL, NULL, item };
+		ShortcutModifiers(modifiers | B_COMMAND_KEY), NULL, NULL, item };
 	fShortcuts.push_back(shortcut);
 }
 
@@ -662,6 +699,44 @@ BWindow::_RemoveItemShortcut(BMenuItem* item)
 		if (fShortcuts[index].item == item)
 			fShortcuts.erase(fShortcuts.begin() + index);
 	}
+}
+
+
+void
+BWindow::_StartMenuTracking(BMenuBar* bar, int32 index, bool pressed)
+{
+	if (fMenuTracker == NULL)
+		fMenuTracker = new MenuTracker(this);
+	fMouseCapture = NULL;
+	fMenuTracker->Start(bar, index, pressed);
+}
+
+
+bool
+BWindow::_IsTrackingMenu() const
+{
+	return fMenuTracker != NULL && fMenuTracker->IsTracking();
+}
+
+
+void
+BWindow::SetDefaultButton(BButton* button)
+{
+	if (button == fDefaultButton)
+		return;
+	BButton* old = fDefaultButton;
+	fDefaultButton = button;
+	if (old != NULL)
+		old->MakeDefault(false);
+	if (button != NULL)
+		button->MakeDefault(true);
+}
+
+
+BButton*
+BWindow::DefaultButton() const
+{
+	return fDefaultButton;
 }
 
 
@@ -831,14 +906,19 @@ BWindow::_HandleKey(BMessage* message)
 {
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
-	if (message->what == B_KEY_DOWN && (modifiers & B_COMMAND_KEY) != 0
-		&& _HandleShortcut(message))
-		return;
-	if (fFocus == NULL)
-		return;
+	if ((modifiers & B_CONTROL_KEY) != 0)
+		modifiers |= B_COMMAND_KEY;
 	const char* bytes;
 	if (message->FindString("bytes", &bytes) != B_OK)
 		bytes = "";
+	if (message->what == B_KEY_DOWN) {
+		if ((modifiers & B_COMMAND_KEY) != 0 && _HandleShortcut(message))
+			return;
+		if (_HandleNavigationKey(bytes, (uint32)modifiers))
+			return;
+	}
+	if (fFocus == NULL)
+		return;
 	int32 length = (int32)strlen(bytes);
 	if (message->what == B_KEY_DOWN)
 		fFocus->KeyDown(bytes, length);
@@ -847,28 +927,71 @@ BWindow::_HandleKey(BMessage* message)
 }
 
 
-void
-BWindow::_HandleMouse(BMessage* message)
+// Tab moves the focus, Enter presses the default button; a view that
+// edits text of several lines keeps both keys for itself.
+bool
+BWindow::_HandleNavigationKey(const char* bytes, uint32 modifiers)
 {
-	BPoint where;
-	if (message->FindPoint("where", &where) != B_OK)
-		return;
-	BView* view = FindView(where);
-	if (message->what == B_MOUSE_MOVED && view != fMouseView) {
-		if (fMouseView != NULL) {
-			fMouseView->MouseMoved(where - fMouseView->_OriginInWindow(),
-				B_EXITED_VIEW, NULL);
-		}
-		fMouseView = view;
-		if (view != NULL)
-			view->MouseMoved(where - view->_OriginInWindow(), B_ENTERED_VIEW,
-				NULL);
-		return;
+	if ((modifiers & (B_COMMAND_KEY | B_OPTION_KEY)) != 0 || bytes[0] == 0
+		|| bytes[1] != 0)
+		return false;
+	if (fFocus != NULL && fFocus->_WantsNavigationKey(bytes[0]))
+		return false;
+	switch (bytes[0]) {
+		case B_TAB:
+			_NavigateFocus((modifiers & B_SHIFT_KEY) == 0);
+			return true;
+		case B_RETURN:
+			if (fDefaultButton == NULL || !fDefaultButton->IsEnabled()
+				|| fDefaultButton->IsHidden())
+				return false;
+			fDefaultButton->Invoke();
+			return true;
+		default:
+			return false;
 	}
-	if (view == NULL)
+}
+
+
+void
+BWindow::_CollectNavigable(BView* view, std::vector<BView*>& views)
+{
+	if (view->fHidden)
 		return;
+	if (view != fTopView && (view->Flags() & B_NAVIGABLE) != 0)
+		views.push_back(view);
+	for (BView* child : view->fChildren)
+		_CollectNavigable(child, views);
+}
+
+
+void
+BWindow::_NavigateFocus(bool forward)
+{
+	std::vector<BView*> views;
+	_CollectNavigable(fTopView, views);
+	if (views.empty())
+		return;
+	int32 count = (int32)views.size();
+	int32 current = -1;
+	for (int32 index = 0; index < count; index++) {
+		if (views[index] == fFocus)
+			current = index;
+	}
+	int32 next;
+	if (current < 0)
+		next = forward ? 0 : count - 1;
+	else
+		next = (current + (forward ? 1 : count - 1)) % count;
+	views[next]->MakeFocus(true);
+}
+
+
+void
+BWindow::_MouseToView(BView* view, uint32 what, BPoint where, uint32 transit)
+{
 	BPoint local = where - view->_OriginInWindow();
-	switch (message->what) {
+	switch (what) {
 		case B_MOUSE_DOWN:
 			view->MouseDown(local);
 			break;
@@ -876,9 +999,44 @@ BWindow::_HandleMouse(BMessage* message)
 			view->MouseUp(local);
 			break;
 		default:
-			view->MouseMoved(local, B_INSIDE_VIEW, NULL);
+			view->MouseMoved(local, transit, NULL);
 			break;
 	}
+}
+
+
+// The view that took a press gets the moves and the release that
+// follow, wherever the pointer goes meanwhile.
+void
+BWindow::_HandleMouse(BMessage* message)
+{
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	BView* view = FindView(where);
+	if (message->what == B_MOUSE_DOWN)
+		fMouseCapture = NULL;
+	if (fMouseCapture != NULL) {
+		BView* capture = fMouseCapture;
+		if (message->what == B_MOUSE_UP)
+			fMouseCapture = NULL;
+		uint32 transit = view == capture ? B_INSIDE_VIEW : B_OUTSIDE_VIEW;
+		_MouseToView(capture, message->what, where, transit);
+		return;
+	}
+	if (message->what == B_MOUSE_MOVED && view != fMouseView) {
+		if (fMouseView != NULL)
+			_MouseToView(fMouseView, B_MOUSE_MOVED, where, B_EXITED_VIEW);
+		fMouseView = view;
+		if (view != NULL)
+			_MouseToView(view, B_MOUSE_MOVED, where, B_ENTERED_VIEW);
+		return;
+	}
+	if (view == NULL)
+		return;
+	if (message->what == B_MOUSE_DOWN)
+		fMouseCapture = view;
+	_MouseToView(view, message->what, where, B_INSIDE_VIEW);
 }
 
 
@@ -930,6 +1088,13 @@ BWindow::_ViewDetached(BView* view)
 		_SetFocus(NULL);
 	if (fMouseView == view)
 		fMouseView = NULL;
+	if (fMouseCapture == view)
+		fMouseCapture = NULL;
+	if (fDefaultButton != NULL && static_cast<BView*>(fDefaultButton) == view)
+		fDefaultButton = NULL;
+	if (fMenuTracker != NULL
+		&& static_cast<BView*>(fMenuTracker->Bar()) == view)
+		fMenuTracker->Stop();
 	if (fKeyMenuBar != NULL && static_cast<BView*>(fKeyMenuBar) == view)
 		fKeyMenuBar = NULL;
 }

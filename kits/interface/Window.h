@@ -8,8 +8,10 @@
 #include <Looper.h>
 #include <Rect.h>
 
+class BButton;
 class BMenuBar;
 class BMenuItem;
+class MenuTracker;
 class BMessage;
 class BView;
 class BackendWindow;
@@ -86,6 +88,10 @@ public:
 	void SetKeyMenuBar(BMenuBar* bar);
 	BMenuBar* KeyMenuBar() const;
 
+	// Enter presses the default button, wherever the focus is.
+	void SetDefaultButton(BButton* button);
+	BButton* DefaultButton() const;
+
 	void UpdateIfNeeded();
 
 	// Host: draws the whole view tree into the window's canvas, making
@@ -94,11 +100,21 @@ public:
 	const Canvas* _Canvas() const;
 	// Host: a user resize as a display reports it, limits applied.
 	void _UserResize(float width, float height);
+	// Host: whether one of the window's menus is open.
+	bool _IsTrackingMenu() const;
+
+protected:
+	// Moves the focus to the next (or previous) navigable view, in the
+	// order of the view tree, going round at the end.
+	void _NavigateFocus(bool forward);
 
 private:
 	friend class BView;
 	friend class BMenu;
 	friend class BMenuItem;
+	friend class BMenuBar;
+	friend class MenuTracker;
+	friend class MenuWindow;
 	class BackendLink;
 
 	struct Shortcut {
@@ -116,6 +132,10 @@ private:
 	bool _HandleShortcut(BMessage* message);
 	void _HandleMouse(BMessage* message);
 	void _HandleKey(BMessage* message);
+	bool _HandleNavigationKey(const char* bytes, uint32 modifiers);
+	void _MouseToView(BView* view, uint32 what, BPoint where,
+		uint32 transit);
+	void _CollectNavigable(BView* view, std::vector<BView*>& views);
 	Shortcut* _FindShortcut(uint32 key, uint32 modifiers);
 
 	// For the views.
@@ -130,6 +150,7 @@ private:
 	// For the menus.
 	void _AddItemShortcut(BMenuItem* item);
 	void _RemoveItemShortcut(BMenuItem* item);
+	void _StartMenuTracking(BMenuBar* bar, int32 index, bool pressed);
 
 	BRect fFrame;
 	char* fTitle;
@@ -147,7 +168,10 @@ private:
 	BView* fTopView;
 	BView* fFocus;
 	BView* fMouseView;
+	BView* fMouseCapture;
 	BMenuBar* fKeyMenuBar;
+	BButton* fDefaultButton;
+	MenuTracker* fMenuTracker;
 	std::vector<Shortcut> fShortcuts;
 
 	Canvas* fCanvas;

@@ -1,0 +1,189 @@
+#include <Control.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <Looper.h>
+#include <Message.h>
+#include <OS.h>
+#include <Window.h>
+
+
+BControl::BControl(BRect frame, const char* name, const char* label,
+	BMessage* message, uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	fLabel(strdup(label != NULL ? label : "")),
+	fMessage(message),
+	fTarget(NULL),
+	fValue(B_CONTROL_OFF),
+	fEnabled(true)
+{
+}
+
+
+BControl::~BControl()
+{
+	free(fLabel);
+	delete fMessage;
+}
+
+
+void
+BControl::AttachedToWindow()
+{
+	if (Parent() != NULL)
+		SetViewColor(Parent()->ViewColor());
+	SetLowColor(ViewColor());
+}
+
+
+void
+BControl::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		default:
+			BView::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
+BControl::MakeFocus(bool focus)
+{
+	if (focus && !fEnabled)
+		return;
+	BView::MakeFocus(focus);
+}
+
+
+// Space works the control, as a click would.
+void
+BControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && bytes[0] == B_SPACE && fEnabled) {
+		SetValue(fValue == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
+		Invoke();
+		return;
+	}
+	BView::KeyDown(bytes, numBytes);
+}
+
+
+void
+BControl::SetLabel(const char* label)
+{
+	free(fLabel);
+	fLabel = strdup(label != NULL ? label : "");
+	Invalidate();
+}
+
+
+const char*
+BControl::Label() const
+{
+	return fLabel;
+}
+
+
+void
+BControl::SetValue(int32 value)
+{
+	if (value == fValue)
+		return;
+	fValue = value;
+	Invalidate();
+}
+
+
+int32
+BControl::Value() const
+{
+	return fValue;
+}
+
+
+void
+BControl::SetEnabled(bool enabled)
+{
+	if (enabled == fEnabled)
+		return;
+	fEnabled = enabled;
+	if (!enabled && IsFocus())
+		MakeFocus(false);
+	Invalidate();
+}
+
+
+bool
+BControl::IsEnabled() const
+{
+	return fEnabled;
+}
+
+
+void
+BControl::SetMessage(BMessage* message)
+{
+	if (message == fMessage)
+		return;
+	delete fMessage;
+	fMessage = message;
+}
+
+
+BMessage*
+BControl::Message() const
+{
+	return fMessage;
+}
+
+
+uint32
+BControl::Command() const
+{
+	return fMessage != NULL ? fMessage->what : 0;
+}
+
+
+status_t
+BControl::SetTarget(BHandler* target)
+{
+	fTarget = target;
+	return B_OK;
+}
+
+
+BHandler*
+BControl::Target() const
+{
+	return fTarget;
+}
+
+
+// Posts a copy of the message with the time, the control and its value.
+status_t
+BControl::Invoke(BMessage* message)
+{
+	if (message == NULL)
+		message = fMessage;
+	if (message == NULL)
+		return B_BAD_VALUE;
+	BHandler* target = fTarget != NULL ? fTarget : (BHandler*)Window();
+	BLooper* looper = target != NULL ? target->Looper() : NULL;
+	if (looper == NULL)
+		return B_BAD_HANDLER;
+	BMessage copy(*message);
+	copy.AddInt64("when", system_time());
+	copy.AddPointer("source", this);
+	copy.AddInt32("be:value", fValue);
+	return looper->PostMessage(&copy, target);
+}
+
+
+bool
+BControl::IsFocusMarked() const
+{
+	return IsFocus() && fEnabled;
+}

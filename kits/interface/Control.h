@@ -1,0 +1,56 @@
+#ifndef _CONTROL_H
+#define _CONTROL_H
+
+#include <View.h>
+
+class BMessage;
+
+enum {
+	B_CONTROL_OFF = 0,
+	B_CONTROL_ON = 1,
+};
+
+// A view the user works with that sends a message when invoked: to its
+// target, or to its window when it has none.
+class BControl : public BView {
+public:
+	BControl(BRect frame, const char* name, const char* label,
+		BMessage* message, uint32 resizingMode, uint32 flags);
+	virtual ~BControl();
+
+	virtual void AttachedToWindow();
+	virtual void MessageReceived(BMessage* message);
+	virtual void MakeFocus(bool focus = true);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
+
+	virtual void SetLabel(const char* label);
+	const char* Label() const;
+	virtual void SetValue(int32 value);
+	int32 Value() const;
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const;
+
+	// The control owns its message.
+	void SetMessage(BMessage* message);
+	BMessage* Message() const;
+	uint32 Command() const;
+	status_t SetTarget(BHandler* target);
+	BHandler* Target() const;
+	virtual status_t Invoke(BMessage* message = NULL);
+
+protected:
+	// Whether to draw the focus mark: focused and enabled.
+	bool IsFocusMarked() const;
+
+private:
+	BControl(const BControl&);
+	BControl& operator=(const BControl&);
+
+	char* fLabel;
+	BMessage* fMessage;
+	BHandler* fTarget;
+	int32 fValue;
+	bool fEnabled;
+};
+
+#endif
