@@ -10,19 +10,28 @@ import unittest
 from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
                      read_frame, wait_for, write_frame)
 
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY"))
-if HAVE_DISPLAY:
-    from xdesktop import Desktop
+from xdesktop import Desktop, private_display
 
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
+HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
 SCREENSHOTS = os.environ.get("MOSSGATE_SCREENSHOTS",
                              os.path.join(BUILD_DIR, "screenshots"))
 DEFAULT = (300, 200, 337, 134)
 ICON = (15, 10)
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs an X display")
+@unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
 class WindowTest(SandboxTest):
+    @classmethod
+    def setUpClass(cls):
+        # A display of the tests' own: nothing else types into it.
+        cls.server = private_display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+
     def setUp(self):
         super().setUp()
         self.desktop = Desktop()
