@@ -91,7 +91,7 @@ BButton::_DrawLabel(BRect body)
 	if (!IsFocusMarked())
 		return;
 	SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
-	StrokeLine(BPoint(x, baseline + 2), BPoint(x + width - 1, baseline + 2));
+	StrokeLine(BPoint(x, baseline + 3), BPoint(x + width - 1, baseline + 3));
 }
 
 

@@ -83,9 +83,12 @@ BView::MakeFocus(bool focus)
 	if (focus) {
 		if (current == this)
 			return;
-		fWindow->_SetFocus(this);
+		// The old focus hears of its loss while it still has the focus.
 		if (current != NULL)
 			current->MakeFocus(false);
+		if (fWindow->CurrentFocus() == current)
+			fWindow->_SetFocus(NULL);
+		fWindow->_SetFocus(this);
 		Invalidate();
 	} else if (current == this) {
 		fWindow->_SetFocus(NULL);

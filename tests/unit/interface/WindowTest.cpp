@@ -3,7 +3,9 @@
 #include <math.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <Canvas.h>
 #include <Menu.h>
@@ -13,6 +15,8 @@
 #include <OS.h>
 #include <View.h>
 #include <Window.h>
+
+#include "FakeDisplay.h"
 
 namespace {
 
@@ -238,4 +242,138 @@ TEST(WindowTest, ShownWithoutDisplayRunsItsThread)
 	EXPECT_TRUE(window->IsHidden());
 	window->Lock();
 	window->Quit();
+}
+
+
+namespace {
+
+struct ShortcutCase {
+	const char* name;
+	const char* bytes;
+	uint32 modifiers;
+	uint32 expected;
+};
+
+// Control is the command key here; a backend may report either or both.
+const ShortcutCase kShortcutCases[] = {
+	{ "ctrl_q", "q", B_CONTROL_KEY | B_COMMAND_KEY, 'quit' },
+	{ "control_only", "q", B_CONTROL_KEY, 'quit' },
+	{ "caps_lock", "Q", B_CONTROL_KEY | B_COMMAND_KEY | B_CAPS_LOCK, 'quit' },
+	{ "plain_q", "q", 0, 0 },
+	{ "shift_q", "Q", B_SHIFT_KEY, 0 },
+	{ "ctrl_shift_q", "Q", B_CONTROL_KEY | B_COMMAND_KEY | B_SHIFT_KEY, 0 },
+	{ "ctrl_alt_q", "q", B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY, 0 },
+	{ "ctrl_shift_s", "S", B_CONTROL_KEY | B_COMMAND_KEY | B_SHIFT_KEY,
+		'save' },
+	{ "ctrl_s_without_shift", "s", B_CONTROL_KEY | B_COMMAND_KEY, 0 },
+};
+
+class ShortcutTest : public testing::TestWithParam<ShortcutCase> {};
+
+// Keeps every command it gets, in order.
+class CommandWindow : public BWindow {
+public:
+	CommandWindow()
+		: BWindow(BRect(0, 0, 200, 100), "commands", B_TITLED_WINDOW, 0)
+		{ AddHandler(&fSync); }
+	virtual ~CommandWindow() { RemoveHandler(&fSync); }
+
+	virtual void MessageReceived(BMessage* message)
+	{
+		switch (message->what) {
+			case 'quit':
+			case 'save':
+			{
+				std::lock_guard<std::mutex> guard(fLock);
+				fCommands.push_back(message->what);
+				break;
+			}
+			default:
+				BWindow::MessageReceived(message);
+				break;
+		}
+	}
+
+	std::vector<uint32> Commands()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fCommands;
+	}
+
+	QueueSync fSync;
+	std::mutex fLock;
+	std::vector<uint32> fCommands;
+};
+
+}
+
+
+TEST_P(ShortcutTest, OnlyTheExactModifiersMatch)
+{
+	const ShortcutCase& test = GetParam();
+	CommandWindow* window = new CommandWindow;
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 100, 20), "bar");
+	BMenu* menu = new BMenu("App");
+	menu->AddItem(new BMenuItem("Quit", new BMessage('quit'), 'Q'));
+	menu->AddItem(new BMenuItem("Save", new BMessage('save'), 'S',
+		B_SHIFT_KEY));
+	bar->AddItem(new BMenuItem(menu));
+	window->AddChild(bar);
+	window->Show();
+
+	BMessage key = KeyMessage(test.bytes, test.modifiers);
+	window->PostMessage(&key);
+	ASSERT_TRUE(window->fSync.Sync());
+	std::vector<uint32> expected;
+	if (test.expected != 0)
+		expected.push_back(test.expected);
+	EXPECT_EQ(window->Commands(), expected) << test.name;
+	window->Lock();
+	window->Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShortcutTest, testing::ValuesIn(kShortcutCases),
+	[](const testing::TestParamInfo<ShortcutCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+namespace {
+
+class QuittingWindow : public BWindow {
+public:
+	QuittingWindow(std::atomic<thread_id>* asker, std::atomic<bool>* gone)
+		: BWindow(BRect(0, 0, 200, 100), "quitting", B_TITLED_WINDOW, 0),
+		  fAsker(asker), fGone(gone) {}
+	virtual ~QuittingWindow() { *fGone = true; }
+
+	virtual bool QuitRequested()
+	{
+		*fAsker = find_thread(NULL);
+		return true;
+	}
+
+	std::atomic<thread_id>* fAsker;
+	std::atomic<bool>* fGone;
+};
+
+}
+
+
+TEST(WindowTest, QuitItemShortcutQuitsTheWindowInItsThread)
+{
+	std::atomic<thread_id> asker(-1);
+	std::atomic<bool> gone(false);
+	QuittingWindow* window = new QuittingWindow(&asker, &gone);
+	BMenuBar* bar = new BMenuBar(BRect(0, 0, 100, 20), "bar");
+	BMenu* menu = new BMenu("App");
+	menu->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q'));
+	bar->AddItem(new BMenuItem(menu));
+	window->AddChild(bar);
+	window->Show();
+	thread_id thread = window->Thread();
+	BMessage key = KeyDown("q", B_CONTROL_KEY | B_COMMAND_KEY);
+	window->PostMessage(&key);
+	ASSERT_TRUE(WaitFor([&] { return gone.load(); }));
+	EXPECT_EQ(asker.load(), thread);
 }
