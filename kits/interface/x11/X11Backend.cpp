@@ -1,0 +1,460 @@
+#include "X11Backend.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "X11Clipboard.h"
+#include "X11Window.h"
+
+static const int kIdleTimeout = 250;
+static const int kGrabRetryTimeout = 10;
+static const int kMaxGrabTries = 200;
+
+static std::mutex sOpenLock;
+static std::atomic<X11Backend*> sBackend(NULL);
+
+
+// A request on a window that went away meanwhile is no reason to stop
+// the program, as Xlib's own handler would.
+static int
+IgnoreError(Display*, XErrorEvent* error)
+{
+	if (getenv("MOSSGATE_DISPLAY_TRACE") != NULL) {
+		fprintf(stderr, "X error %d on request %d.%d\n", error->error_code,
+			error->request_code, error->minor_code);
+	}
+	return 0;
+}
+
+
+static std::string
+ExecutableLeafName()
+{
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	std::string leaf = "mossgate";
+	if (length > 0) {
+		path[length] = '\0';
+		const char* slash = strrchr(path, '/');
+		leaf = slash != NULL ? slash + 1 : path;
+	}
+	for (char& character : leaf)
+		character = (char)tolower((unsigned char)character);
+	return leaf;
+}
+
+
+X11Backend::Locker::Locker(X11Backend* backend)
+	:
+	fBackend(backend),
+	fGuard(backend->fLock)
+{
+}
+
+
+X11Backend::Locker::~Locker()
+{
+	Display* display = fBackend->fDisplay;
+	XFlush(display);
+	if (XEventsQueued(display, QueuedAlready) > 0)
+		fBackend->Wake();
+}
+
+
+X11Backend*
+X11Backend::Open()
+{
+	std::lock_guard<std::mutex> guard(sOpenLock);
+	X11Backend* backend = sBackend.load();
+	if (backend != NULL)
+		return backend;
+	backend = new X11Backend;
+	if (backend->_Init() != B_OK) {
+		delete backend;
+		return NULL;
+	}
+	sBackend.store(backend);
+	// The thread and the backend last as long as the process.
+	std::thread(&X11Backend::_EventLoop, backend).detach();
+	return backend;
+}
+
+
+X11Backend*
+X11Backend::Current()
+{
+	return sBackend.load();
+}
+
+
+X11Backend::X11Backend()
+	:
+	fDisplay(NULL),
+	fScreen(0),
+	fRoot(None),
+	fVisual(NULL),
+	fDepth(0),
+	fColormap(None),
+	fOwnWindow(None),
+	fGC(NULL),
+	fInputMethod(NULL),
+	fClipboard(NULL),
+	fLastEventTime(CurrentTime),
+	fActive(NULL),
+	fGrabPending(false),
+	fGrabTries(0)
+{
+	memset(&fAtoms, 0, sizeof(fAtoms));
+	fWakePipe[0] = -1;
+	fWakePipe[1] = -1;
+}
+
+
+// Only a backend that failed to start is ever deleted.
+X11Backend::~X11Backend()
+{
+	delete fClipboard;
+	if (fDisplay != NULL)
+		XCloseDisplay(fDisplay);
+	if (fWakePipe[0] >= 0) {
+		close(fWakePipe[0]);
+		close(fWakePipe[1]);
+	}
+}
+
+
+status_t
+X11Backend::_Init()
+{
+	if (!XInitThreads())
+		return B_ERROR;
+	fDisplay = XOpenDisplay(NULL);
+	if (fDisplay == NULL)
+		return B_NO_DISPLAY;
+	XSetErrorHandler(IgnoreError);
+	fcntl(ConnectionNumber(fDisplay), F_SETFD, FD_CLOEXEC);
+	if (pipe2(fWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+		return b_from_errno(errno);
+
+	fScreen = DefaultScreen(fDisplay);
+	fRoot = RootWindow(fDisplay, fScreen);
+	if (!_ChooseVisual() || !fAtoms.Intern(fDisplay))
+		return B_NO_DISPLAY;
+
+	XSetWindowAttributes attributes;
+	memset(&attributes, 0, sizeof(attributes));
+	attributes.colormap = fColormap;
+	attributes.border_pixel = 0;
+	attributes.event_mask = PropertyChangeMask;
+	fOwnWindow = XCreateWindow(fDisplay, fRoot, -10, -10, 1, 1, 0, fDepth,
+		InputOutput, fVisual, CWColormap | CWBorderPixel | CWEventMask,
+		&attributes);
+	fGC = XCreateGC(fDisplay, fOwnWindow, 0, NULL);
+	XSetGraphicsExposures(fDisplay, fGC, False);
+	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
+	fKeyboard.Update(fDisplay);
+	fResourceName = ExecutableLeafName();
+	_OpenInputMethod();
+	XSync(fDisplay, False);
+	return B_OK;
+}
+
+
+// The pixels are 24-bit colour: the default visual if it is TrueColor
+// of that depth or more, else one of the server's other visuals.
+bool
+X11Backend::_ChooseVisual()
+{
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	int depth = DefaultDepth(fDisplay, fScreen);
+	if (visual->c_class == TrueColor && depth >= 24) {
+		fVisual = visual;
+		fDepth = depth;
+		fColormap = DefaultColormap(fDisplay, fScreen);
+		return true;
+	}
+	XVisualInfo info;
+	if (!XMatchVisualInfo(fDisplay, fScreen, 24, TrueColor, &info)
+		&& !XMatchVisualInfo(fDisplay, fScreen, 16, TrueColor, &info))
+		return false;
+	fVisual = info.visual;
+	fDepth = info.depth;
+	fColormap = XCreateColormap(fDisplay, fRoot, fVisual, AllocNone);
+	return true;
+}
+
+
+// The input method named by XMODIFIERS, or Xlib's own one when that is
+// not running.
+void
+X11Backend::_OpenInputMethod()
+{
+	XSetLocaleModifiers("");
+	fInputMethod = XOpenIM(fDisplay, NULL, NULL, NULL);
+	if (fInputMethod == NULL) {
+		XSetLocaleModifiers("@im=none");
+		fInputMethod = XOpenIM(fDisplay, NULL, NULL, NULL);
+	}
+}
+
+
+status_t
+X11Backend::InitCheck() const
+{
+	return fDisplay != NULL ? B_OK : B_NO_DISPLAY;
+}
+
+
+BRect
+X11Backend::ScreenFrame() const
+{
+	return BRect(0, 0, DisplayWidth(fDisplay, fScreen) - 1,
+		DisplayHeight(fDisplay, fScreen) - 1);
+}
+
+
+void
+X11Backend::Beep()
+{
+	Locker locker(this);
+	XBell(fDisplay, 0);
+}
+
+
+BackendWindow*
+X11Backend::CreateWindow(const BackendWindowConfig& config,
+	BackendWindowListener* listener)
+{
+	if (listener == NULL)
+		return NULL;
+	Locker locker(this);
+	X11Window* window = new X11Window(this, config, listener);
+	fWindows[window->XWindow()] = window;
+	return window;
+}
+
+
+status_t
+X11Backend::SetClipboardText(const char* text, int32 length)
+{
+	Locker locker(this);
+	return fClipboard->SetText(text, length, fLastEventTime);
+}
+
+
+status_t
+X11Backend::GetClipboardText(char** text, int32* length)
+{
+	std::unique_lock<std::mutex> lock(fLock);
+	status_t status = fClipboard->GetText(lock, fLastEventTime,
+		[this]() { Wake(); }, text, length);
+	XFlush(fDisplay);
+	if (XEventsQueued(fDisplay, QueuedAlready) > 0)
+		Wake();
+	return status;
+}
+
+
+void
+X11Backend::RemoveWindow(X11Window* window)
+{
+	fWindows.erase(window->XWindow());
+	if (fActive == window)
+		fActive = NULL;
+	if (window->IsPopup())
+		PopupHidden(window);
+}
+
+
+bool
+X11Backend::HasWindowManager()
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long remaining = 0;
+	unsigned char* data = NULL;
+	bool found = false;
+	if (XGetWindowProperty(fDisplay, fRoot, fAtoms.netSupportingWMCheck, 0,
+			1, False, XA_WINDOW, &type, &format, &count, &remaining, &data)
+			== Success && type == XA_WINDOW && format == 32 && count == 1)
+		found = *(const Window*)data != None;
+	if (data != NULL)
+		XFree(data);
+	return found;
+}
+
+
+Window
+X11Backend::ActiveWindow() const
+{
+	return fActive != NULL ? fActive->XWindow() : None;
+}
+
+
+void
+X11Backend::SetActive(X11Window* window, bool active)
+{
+	if (active)
+		fActive = window;
+	else if (fActive == window)
+		fActive = NULL;
+}
+
+
+// The newest shown popup holds the grab; when it goes, the one below it
+// takes it back.
+void
+X11Backend::PopupShown(X11Window* window)
+{
+	fPopups.erase(std::remove(fPopups.begin(), fPopups.end(), window),
+		fPopups.end());
+	fPopups.push_back(window);
+	fGrabTries = 0;
+	fGrabPending = true;
+	_GrabPopup();
+	if (fGrabPending)
+		Wake();
+}
+
+
+void
+X11Backend::PopupHidden(X11Window* window)
+{
+	auto found = std::find(fPopups.begin(), fPopups.end(), window);
+	if (found == fPopups.end())
+		return;
+	bool wasNewest = found + 1 == fPopups.end();
+	fPopups.erase(found);
+	if (!wasNewest)
+		return;
+	XUngrabPointer(fDisplay, CurrentTime);
+	XUngrabKeyboard(fDisplay, CurrentTime);
+	fGrabTries = 0;
+	fGrabPending = !fPopups.empty();
+	if (fGrabPending)
+		_GrabPopup();
+	if (fGrabPending)
+		Wake();
+}
+
+
+// Another client may hold a grab for a moment; the event thread tries
+// again for a while.
+void
+X11Backend::_GrabPopup()
+{
+	if (fPopups.empty() || fPopups.back()->Grab() || ++fGrabTries
+			>= kMaxGrabTries)
+		fGrabPending = false;
+}
+
+
+void
+X11Backend::Wake()
+{
+	char byte = 1;
+	ssize_t written = write(fWakePipe[1], &byte, 1);
+	(void)written;
+}
+
+
+void
+X11Backend::_EventLoop()
+{
+	int connection = ConnectionNumber(fDisplay);
+	for (;;) {
+		int timeout = kIdleTimeout;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			char drain[64];
+			while (read(fWakePipe[0], drain, sizeof(drain)) > 0) {
+			}
+			while (XPending(fDisplay) > 0) {
+				XEvent event;
+				XNextEvent(fDisplay, &event);
+				if (XFilterEvent(&event, None))
+					continue;
+				_Dispatch(event);
+			}
+			if (fGrabPending) {
+				_GrabPopup();
+				timeout = kGrabRetryTimeout;
+			}
+			XFlush(fDisplay);
+			if (XEventsQueued(fDisplay, QueuedAlready) > 0)
+				timeout = 0;
+		}
+		struct pollfd sources[2] = {
+			{ connection, POLLIN, 0 },
+			{ fWakePipe[0], POLLIN, 0 },
+		};
+		poll(sources, 2, timeout);
+	}
+}
+
+
+void
+X11Backend::_Dispatch(XEvent& event)
+{
+	_NoteTime(event);
+	switch (event.type) {
+		case MappingNotify:
+			XRefreshKeyboardMapping(&event.xmapping);
+			fKeyboard.Update(fDisplay);
+			return;
+		case SelectionRequest:
+		case SelectionNotify:
+		case SelectionClear:
+			fClipboard->HandleEvent(event);
+			return;
+		case PropertyNotify:
+			if (event.xproperty.window == fOwnWindow) {
+				fClipboard->HandleEvent(event);
+				return;
+			}
+			break;
+	}
+	auto found = fWindows.find(event.xany.window);
+	if (found != fWindows.end())
+		found->second->HandleEvent(event);
+}
+
+
+void
+X11Backend::_NoteTime(const XEvent& event)
+{
+	switch (event.type) {
+		case KeyPress:
+		case KeyRelease:
+			fLastEventTime = event.xkey.time;
+			break;
+		case ButtonPress:
+		case ButtonRelease:
+			fLastEventTime = event.xbutton.time;
+			break;
+		case MotionNotify:
+			fLastEventTime = event.xmotion.time;
+			break;
+		case EnterNotify:
+		case LeaveNotify:
+			fLastEventTime = event.xcrossing.time;
+			break;
+		case PropertyNotify:
+			fLastEventTime = event.xproperty.time;
+			break;
+	}
+}

@@ -1,0 +1,108 @@
+#ifndef _X11_BACKEND_H
+#define _X11_BACKEND_H
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <DisplayBackend.h>
+
+#include "X11Atoms.h"
+#include "X11Keyboard.h"
+
+class X11Clipboard;
+class X11Window;
+
+// The process's one connection to the X server. Every Xlib call happens
+// with fLock held; a thread of the backend's own reads the events and
+// hands them to the windows, which call their listeners with the lock
+// still held, so a window cannot go away during a call.
+class X11Backend : public DisplayBackend {
+public:
+	// Opens the display the first time; null when there is none.
+	static X11Backend* Open();
+	static X11Backend* Current();
+
+	virtual status_t InitCheck() const;
+	virtual BRect ScreenFrame() const;
+	virtual void Beep();
+	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
+		BackendWindowListener* listener);
+	virtual status_t SetClipboardText(const char* text, int32 length);
+	virtual status_t GetClipboardText(char** text, int32* length);
+
+	// Holds the lock; letting it go flushes the requests and wakes the
+	// event thread when Xlib read events in the meantime.
+	class Locker {
+	public:
+		Locker(X11Backend* backend);
+		~Locker();
+
+	private:
+		X11Backend* fBackend;
+		std::lock_guard<std::mutex> fGuard;
+	};
+
+	// The rest is for the windows, with the lock held.
+	Display* XDisplay() const { return fDisplay; }
+	Window Root() const { return fRoot; }
+	Visual* XVisual() const { return fVisual; }
+	int Depth() const { return fDepth; }
+	Colormap XColormap() const { return fColormap; }
+	GC CopyGC() const { return fGC; }
+	XIM InputMethod() const { return fInputMethod; }
+	const X11Atoms& Atoms() const { return fAtoms; }
+	const X11Keyboard& Keyboard() const { return fKeyboard; }
+	const std::string& ResourceName() const { return fResourceName; }
+	Time LastEventTime() const { return fLastEventTime; }
+
+	void RemoveWindow(X11Window* window);
+	bool HasWindowManager();
+	// The process's focused window that is not a popup, or None.
+	Window ActiveWindow() const;
+	void SetActive(X11Window* window, bool active);
+	void PopupShown(X11Window* window);
+	void PopupHidden(X11Window* window);
+	void Wake();
+
+private:
+	X11Backend();
+	~X11Backend();
+
+	status_t _Init();
+	bool _ChooseVisual();
+	void _OpenInputMethod();
+	void _EventLoop();
+	void _Dispatch(XEvent& event);
+	void _NoteTime(const XEvent& event);
+	void _GrabPopup();
+
+	std::mutex fLock;
+	Display* fDisplay;
+	int fScreen;
+	Window fRoot;
+	Visual* fVisual;
+	int fDepth;
+	Colormap fColormap;
+	Window fOwnWindow;
+	GC fGC;
+	XIM fInputMethod;
+	X11Atoms fAtoms;
+	X11Keyboard fKeyboard;
+	X11Clipboard* fClipboard;
+	std::string fResourceName;
+	int fWakePipe[2];
+	Time fLastEventTime;
+
+	std::unordered_map<Window, X11Window*> fWindows;
+	X11Window* fActive;
+	std::vector<X11Window*> fPopups;
+	bool fGrabPending;
+	int fGrabTries;
+};
+
+#endif

@@ -1,0 +1,228 @@
+// Where the kit finds the display module, and that a process without a
+// display never loads it. Each case runs this test binary again, from a
+// folder laid out as a build tree or an installation, as a probe that
+// reports what it loaded.
+#include <gtest/gtest.h>
+
+#include <link.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <Beep.h>
+#include <DisplayBackend.h>
+#include <FontEngine.h>
+
+namespace {
+
+struct Loaded {
+	std::string module;
+	bool x11 = false;
+	bool fontconfig = false;
+};
+
+int
+CollectObject(struct dl_phdr_info* info, size_t, void* data)
+{
+	Loaded* loaded = (Loaded*)data;
+	std::string name = info->dlpi_name != NULL ? info->dlpi_name : "";
+	if (name.find(kDisplayModuleName) != std::string::npos)
+		loaded->module = name;
+	if (name.find("libX11.so") != std::string::npos)
+		loaded->x11 = true;
+	if (name.find("libfontconfig.so") != std::string::npos)
+		loaded->fontconfig = true;
+	return 0;
+}
+
+Loaded
+LoadedNow()
+{
+	Loaded loaded;
+	dl_iterate_phdr(CollectObject, &loaded);
+	return loaded;
+}
+
+// The child's side: asks for the backend, once, and says what happened.
+void
+Probe()
+{
+	Loaded before = LoadedNow();
+	DisplayBackend* backend = display_backend();
+	Loaded after = LoadedNow();
+	printf("probe x11-before=%d backend=%d module=%s x11=%d fontconfig=%d "
+		"beep=%d font=%s\n", before.x11 ? 1 : 0,
+		backend->InitCheck() == B_OK ? 1 : 0,
+		after.module.empty() ? "-" : after.module.c_str(), after.x11 ? 1 : 0,
+		after.fontconfig ? 1 : 0, (int)beep(),
+		font_engine(BFont::kPlainFamily)->Path().c_str());
+	fflush(stdout);
+}
+
+std::string
+Shell(const std::string& command)
+{
+	std::string output;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == NULL)
+		return output;
+	char buffer[4096];
+	size_t count;
+	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, count);
+	pclose(pipe);
+	return output;
+}
+
+std::string
+Executable()
+{
+	char path[4096];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return std::string();
+	path[length] = '\0';
+	return path;
+}
+
+std::string
+Folder(const std::string& path)
+{
+	return path.substr(0, path.rfind('/'));
+}
+
+std::string
+Value(const std::string& report, const std::string& key)
+{
+	size_t start = report.find(" " + key + "=");
+	if (start == std::string::npos)
+		return "?";
+	start += key.size() + 2;
+	size_t end = report.find_first_of(" \n", start);
+	return report.substr(start, end - start);
+}
+
+// A hard link where it can be, a copy else.
+bool
+Place(const std::string& source, const std::string& target)
+{
+	Shell("mkdir -p '" + Folder(target) + "'");
+	if (link(source.c_str(), target.c_str()) == 0)
+		return true;
+	return system(("cp '" + source + "' '" + target + "'").c_str()) == 0;
+}
+
+enum Layout {
+	kAsBuilt,
+	kBuildTree,
+	kInstalled,
+};
+
+struct LoaderCase {
+	const char* name;
+	Layout layout;
+	// Null leaves the variable unset; "module" stands for the module.
+	const char* display;
+	const char* forced;
+	bool loads;
+};
+
+const char* const kOwnDisplay = "own";
+
+const LoaderCase kLoaderCases[] = {
+	{ "installed", kInstalled, kOwnDisplay, NULL, true },
+	{ "build tree", kBuildTree, kOwnDisplay, NULL, true },
+	{ "forced", kAsBuilt, kOwnDisplay, "module", true },
+	{ "tests find none", kAsBuilt, kOwnDisplay, NULL, false },
+	{ "forced file missing", kInstalled, kOwnDisplay, "/nonexistent/x.so",
+		false },
+	{ "no display", kInstalled, NULL, NULL, false },
+	{ "empty display", kInstalled, "", "module", false },
+	{ "display unreachable", kInstalled, ":4242", NULL, false },
+};
+
+}
+
+
+TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
+{
+	if (getenv("MOSSGATE_LOADER_PROBE") != NULL) {
+		Probe();
+		return;
+	}
+	const char* display = getenv("DISPLAY");
+	bool haveDisplay = display != NULL && display[0] != '\0';
+	std::string executable = Executable();
+	std::string module = Folder(Folder(executable)) + "/" kDisplayModuleName;
+	ASSERT_EQ(access(module.c_str(), R_OK), 0) << module << " was not built";
+	std::string fontFile = Shell("fc-match -f '%{file}' sans-serif 2>/dev/null");
+
+	std::string root = Folder(executable) + "/loader-XXXXXX";
+	ASSERT_NE(mkdtemp(&root[0]), (char*)NULL);
+	int index = 0;
+	for (const LoaderCase& test : kLoaderCases) {
+		SCOPED_TRACE(test.name);
+		std::string folder = root + "/" + std::to_string(index++);
+		if (test.display == kOwnDisplay && !haveDisplay)
+			continue;
+		std::string program = executable;
+		std::string expected = module;
+		if (test.layout == kBuildTree) {
+			program = folder + "/unit_tests";
+			expected = folder + "/" kDisplayModuleName;
+		} else if (test.layout == kInstalled) {
+			program = folder + "/bin/unit_tests";
+			expected = folder + "/bin/../lib/mossgate/" kDisplayModuleName;
+		}
+		if (test.layout != kAsBuilt) {
+			ASSERT_TRUE(Place(executable, program));
+			ASSERT_TRUE(Place(module, expected));
+		}
+
+		std::string command = "env -u MOSSGATE_FONT -u MOSSGATE_BEEP_LOG"
+			" -u MOSSGATE_DISPLAY_MODULE";
+		if (test.display == NULL)
+			command += " -u DISPLAY";
+		command += " MOSSGATE_LOADER_PROBE=1";
+		if (test.display != NULL && test.display != kOwnDisplay)
+			command += " DISPLAY='" + std::string(test.display) + "'";
+		if (test.forced != NULL) {
+			command += " MOSSGATE_DISPLAY_MODULE='" + (strcmp(test.forced,
+				"module") == 0 ? module : std::string(test.forced)) + "'";
+		}
+		command += " '" + program + "'"
+			" --gtest_filter=DisplayBackendLoaderTest.* 2>&1";
+		std::string output = Shell(command);
+		size_t line = output.find("probe ");
+		ASSERT_NE(line, std::string::npos) << output;
+		std::string report = output.substr(line,
+			output.find('\n', line) - line);
+
+		EXPECT_EQ(Value(report, "x11-before"), "0") << report;
+		EXPECT_EQ(Value(report, "backend"), test.loads ? "1" : "0") << report;
+		if (test.loads) {
+			EXPECT_EQ(Value(report, "module"), expected);
+			EXPECT_EQ(Value(report, "x11"), "1");
+			// The kit's own state took the module's calls: one copy.
+			EXPECT_EQ(Value(report, "beep"), "0");
+			if (!fontFile.empty()) {
+				EXPECT_EQ(Value(report, "font"), fontFile);
+			}
+		} else {
+			EXPECT_NE(Value(report, "beep"), "0");
+		}
+		if (test.display == NULL || test.display[0] == '\0'
+			|| (!test.loads && test.layout == kAsBuilt)) {
+			// Without a display nothing was even looked at.
+			EXPECT_EQ(Value(report, "module"), "-");
+			EXPECT_EQ(Value(report, "x11"), "0");
+			EXPECT_EQ(Value(report, "fontconfig"), "0");
+		}
+	}
+	Shell("rm -rf '" + root + "'");
+}

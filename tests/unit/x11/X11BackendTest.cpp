@@ -1,0 +1,1421 @@
+// The X11 module, driven through DisplayBackend.h on a real X server and
+// checked from outside with the stock X tools. Each test process starts
+// an X server of its own when it can, so parallel tests cannot move each
+// other's pointer or focus.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <math.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <DisplayBackend.h>
+#include <InterfaceDefs.h>
+
+extern char** environ;
+
+namespace {
+
+// What the module asked of the kit, recorded instead of done, so that
+// other tests in this process keep the kit as it was.
+std::mutex sHostLock;
+std::string sFontFile;
+int sFontCalls = 0;
+status_t (*sBeepHook)() = NULL;
+
+status_t
+RecordFontFile(const char* path)
+{
+	std::lock_guard<std::mutex> guard(sHostLock);
+	sFontFile = path != NULL ? path : "";
+	sFontCalls++;
+	return B_OK;
+}
+
+void
+RecordBeepHook(status_t (*hook)())
+{
+	std::lock_guard<std::mutex> guard(sHostLock);
+	sBeepHook = hook;
+}
+
+const DisplayModuleHost kRecordingHost = {
+	kDisplayModuleHostVersion,
+	RecordFontFile,
+	RecordBeepHook,
+};
+
+
+std::string
+ExecutableFolder()
+{
+	char path[4096];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return ".";
+	path[length] = '\0';
+	char* slash = strrchr(path, '/');
+	if (slash != NULL)
+		*slash = '\0';
+	return path;
+}
+
+std::string
+ModulePath()
+{
+	const char* forced = getenv("MOSSGATE_DISPLAY_MODULE");
+	if (forced != NULL && forced[0] != '\0')
+		return forced;
+	std::string folder = ExecutableFolder();
+	for (const char* relative : { "/../" kDisplayModuleName,
+			"/" kDisplayModuleName }) {
+		std::string path = folder + relative;
+		if (access(path.c_str(), R_OK) == 0)
+			return path;
+	}
+	return std::string();
+}
+
+std::string
+SourceFolder()
+{
+	std::string file = __FILE__;
+	return file.substr(0, file.rfind("/tests/unit/x11/"));
+}
+
+std::string
+Quoted(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char character : text) {
+		if (character == '\'')
+			quoted += "'\\''";
+		else
+			quoted += character;
+	}
+	return quoted + "'";
+}
+
+// Runs a shell command and gives what it printed.
+std::string
+Shell(const std::string& command, int* exitStatus = NULL)
+{
+	std::string output;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == NULL)
+		return output;
+	char buffer[4096];
+	size_t count;
+	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, count);
+	int status = pclose(pipe);
+	if (exitStatus != NULL)
+		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return output;
+}
+
+bool
+HaveTool(const char* name)
+{
+	int status = -1;
+	Shell(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
+	return status == 0;
+}
+
+std::string
+Field(const std::string& text, const std::string& label)
+{
+	size_t start = text.find(label);
+	if (start == std::string::npos)
+		return std::string();
+	start += label.size();
+	size_t end = text.find('\n', start);
+	std::string value = text.substr(start, end - start);
+	size_t first = value.find_first_not_of(" \t");
+	return first == std::string::npos ? std::string() : value.substr(first);
+}
+
+template<typename Condition>
+bool
+Eventually(Condition condition, int milliseconds = 5000)
+{
+	auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::milliseconds(milliseconds);
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() > deadline)
+			return condition();
+		usleep(10000);
+	}
+	return true;
+}
+
+
+// A private server, started once per process, that ends with it: the
+// server quits when its last client, the backend, goes away.
+class PrivateServer {
+public:
+	static void StartIfPossible()
+	{
+		const char* display = getenv("DISPLAY");
+		if (display == NULL || display[0] == '\0' || sStarted
+			|| !HaveTool("Xvfb"))
+			return;
+		sStarted = true;
+		int fds[2];
+		if (pipe(fds) != 0)
+			return;
+		pid_t child = fork();
+		if (child == 0) {
+			prctl(PR_SET_PDEATHSIG, SIGTERM);
+			close(fds[0]);
+			int null = open("/dev/null", O_RDWR);
+			dup2(null, 1);
+			dup2(null, 2);
+			std::string fd = std::to_string(fds[1]);
+			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+				"1280x800x24", "-nolisten", "tcp", "-terminate", (char*)NULL);
+			_exit(127);
+		}
+		close(fds[1]);
+		char number[32] = { 0 };
+		ssize_t length = 0;
+		while (length < (ssize_t)sizeof(number) - 1) {
+			ssize_t count = read(fds[0], number + length, 1);
+			if (count <= 0 || number[length] == '\n')
+				break;
+			length++;
+		}
+		close(fds[0]);
+		number[length] = '\0';
+		if (child > 0 && length > 0)
+			setenv("DISPLAY", (std::string(":") + number).c_str(), 1);
+	}
+
+private:
+	static bool sStarted;
+};
+
+bool PrivateServer::sStarted = false;
+
+
+struct Event {
+	enum Kind {
+		kMoved, kResized, kClose, kActivated, kExpose, kMouseDown, kMouseUp,
+		kMouseMoved, kKeyDown, kKeyUp,
+	};
+
+	Event(Kind eventKind = kClose, BPoint point = BPoint())
+		: kind(eventKind), where(point) {}
+
+	Kind kind;
+	BPoint where;
+	float width = 0;
+	float height = 0;
+	bool active = false;
+	std::string bytes;
+	int32 key = 0;
+	int32 rawChar = 0;
+	uint32 modifiers = 0;
+	uint32 buttons = 0;
+	int32 clicks = 0;
+};
+
+class EventLog : public BackendWindowListener {
+public:
+	virtual void WindowMoved(BPoint leftTop)
+	{
+		Event event(Event::kMoved, leftTop);
+		_Add(event);
+	}
+
+	virtual void WindowResized(float width, float height)
+	{
+		Event event(Event::kResized, BPoint());
+		event.width = width;
+		event.height = height;
+		_Add(event);
+	}
+
+	virtual void CloseRequested()
+	{
+		_Add(Event(Event::kClose));
+	}
+
+	virtual void Activated(bool active)
+	{
+		Event event(Event::kActivated, BPoint());
+		event.active = active;
+		_Add(event);
+	}
+
+	virtual void ExposeRequested(BRect area)
+	{
+		Event event(Event::kExpose, area.LeftTop());
+		event.width = area.Width();
+		event.height = area.Height();
+		_Add(event);
+	}
+
+	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
+		int32 clicks)
+	{
+		Event event(Event::kMouseDown, where);
+		event.buttons = buttons;
+		event.modifiers = modifiers;
+		event.clicks = clicks;
+		_Add(event);
+	}
+
+	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers)
+	{
+		Event event(Event::kMouseUp, where);
+		event.buttons = buttons;
+		event.modifiers = modifiers;
+		_Add(event);
+	}
+
+	virtual void MouseMoved(BPoint where, uint32 buttons, uint32 modifiers)
+	{
+		Event event(Event::kMouseMoved, where);
+		event.buttons = buttons;
+		event.modifiers = modifiers;
+		_Add(event);
+	}
+
+	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers)
+	{
+		_AddKey(Event::kKeyDown, bytes, numBytes, key, rawChar, modifiers);
+	}
+
+	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
+		int32 rawChar, uint32 modifiers)
+	{
+		_AddKey(Event::kKeyUp, bytes, numBytes, key, rawChar, modifiers);
+	}
+
+	// Where the next event will go; waits start looking from there.
+	size_t Mark()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fEvents.size();
+	}
+
+	bool WaitFor(size_t from, const std::function<bool(const Event&)>& match,
+		Event* found = NULL, int milliseconds = 5000)
+	{
+		std::unique_lock<std::mutex> lock(fLock);
+		auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::milliseconds(milliseconds);
+		for (size_t index = from;; index++) {
+			if (!fChanged.wait_until(lock, deadline,
+					[&]() { return fEvents.size() > index; }))
+				return false;
+			if (match(fEvents[index])) {
+				if (found != NULL)
+					*found = fEvents[index];
+				return true;
+			}
+		}
+	}
+
+	bool WaitFor(size_t from, Event::Kind kind, Event* found = NULL,
+		int milliseconds = 5000)
+	{
+		return WaitFor(from, [kind](const Event& event) {
+			return event.kind == kind; }, found, milliseconds);
+	}
+
+	std::vector<Event> Since(size_t from)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return std::vector<Event>(fEvents.begin() + from, fEvents.end());
+	}
+
+private:
+	void _Add(const Event& event)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fEvents.push_back(event);
+		fChanged.notify_all();
+	}
+
+	void _AddKey(Event::Kind kind, const char* bytes, int32 numBytes,
+		int32 key, int32 rawChar, uint32 modifiers)
+	{
+		Event event = { kind, BPoint() };
+		event.bytes.assign(bytes, numBytes);
+		event.key = key;
+		event.rawChar = rawChar;
+		event.modifiers = modifiers;
+		_Add(event);
+	}
+
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<Event> fEvents;
+};
+
+
+// An xwd dump of a window, read without any other tool.
+class Capture {
+public:
+	bool Read(const std::string& path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		std::string data((std::istreambuf_iterator<char>(file)),
+			std::istreambuf_iterator<char>());
+		if (data.size() < 100)
+			return false;
+		auto field = [&](int index) {
+			const uint8* bytes = (const uint8*)data.data() + index * 4;
+			return (uint32)bytes[0] << 24 | (uint32)bytes[1] << 16
+				| (uint32)bytes[2] << 8 | bytes[3];
+		};
+		uint32 headerSize = field(0);
+		uint32 format = field(2);
+		fWidth = (int32)field(4);
+		fHeight = (int32)field(5);
+		fByteOrder = field(7);
+		fBitsPerPixel = field(11);
+		fBytesPerLine = field(12);
+		fMasks[0] = field(14);
+		fMasks[1] = field(15);
+		fMasks[2] = field(16);
+		uint32 colors = field(19);
+		fOffset = headerSize + colors * 12;
+		fData = data;
+		return format == 2 && fBitsPerPixel == 32
+			&& fOffset + (size_t)fBytesPerLine * fHeight <= data.size();
+	}
+
+	int32 Width() const { return fWidth; }
+	int32 Height() const { return fHeight; }
+
+	// As 0x00RRGGBB.
+	uint32 Pixel(int32 x, int32 y) const
+	{
+		const uint8* bytes = (const uint8*)fData.data() + fOffset
+			+ (size_t)y * fBytesPerLine + (size_t)x * 4;
+		uint32 value = fByteOrder == 0
+			? (uint32)bytes[3] << 24 | bytes[2] << 16 | bytes[1] << 8 | bytes[0]
+			: (uint32)bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+		uint32 color = 0;
+		for (int channel = 0; channel < 3; channel++) {
+			uint32 mask = fMasks[channel];
+			uint32 part = (value & mask) >> __builtin_ctz(mask);
+			color |= (part & 0xff) << (16 - channel * 8);
+		}
+		return color;
+	}
+
+private:
+	std::string fData;
+	size_t fOffset = 0;
+	int32 fWidth = 0;
+	int32 fHeight = 0;
+	uint32 fByteOrder = 0;
+	uint32 fBitsPerPixel = 0;
+	uint32 fBytesPerLine = 0;
+	uint32 fMasks[3] = { 0, 0, 0 };
+};
+
+
+class X11BackendTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		const char* display = getenv("DISPLAY");
+		if (display == NULL || display[0] == '\0')
+			return;
+		PrivateServer::StartIfPossible();
+		std::string path = ModulePath();
+		if (path.empty())
+			return;
+		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+		if (module == NULL)
+			return;
+		display_module_entry entry
+			= (display_module_entry)dlsym(module, kDisplayModuleEntry);
+		if (entry != NULL)
+			sBackend = entry(kDisplayBackendVersion, &kRecordingHost);
+	}
+
+	virtual void SetUp()
+	{
+		const char* display = getenv("DISPLAY");
+		if (display == NULL || display[0] == '\0')
+			GTEST_SKIP() << "no display";
+		ASSERT_FALSE(ModulePath().empty()) << "the module was not built";
+		ASSERT_NE(sBackend, (DisplayBackend*)NULL) << dlerror();
+		ASSERT_EQ(sBackend->InitCheck(), B_OK);
+		for (const char* tool : { "xdotool", "xprop", "xwd", "xwininfo" })
+			ASSERT_TRUE(HaveTool(tool)) << tool;
+	}
+
+	struct Opened {
+		std::unique_ptr<BackendWindow> window;
+		std::unique_ptr<EventLog> log;
+		std::string title;
+		unsigned long id = 0;
+	};
+
+	// A shown window, found on the server by its unique title.
+	Opened Open(BRect frame, uint32 flags = 0,
+		window_type type = B_TITLED_WINDOW, bool popup = false,
+		float minWidth = 0, float maxWidth = 32768, float minHeight = 0,
+		float maxHeight = 32768, const char* title = NULL,
+		bool onScreen = true)
+	{
+		Opened opened;
+		opened.title = title != NULL ? title : "x11 test "
+			+ std::to_string(getpid()) + "." + std::to_string(++sWindows);
+		opened.log.reset(new EventLog);
+		BackendWindowConfig config = { opened.title.c_str(), frame, type,
+			flags, minWidth, maxWidth, minHeight, maxHeight };
+		config.popup = popup;
+		opened.window.reset(sBackend->CreateWindow(config, opened.log.get()));
+		if (opened.window == NULL)
+			return opened;
+		size_t mark = opened.log->Mark();
+		opened.window->Show();
+		if (onScreen)
+			opened.log->WaitFor(mark, Event::kExpose);
+		opened.id = FindWindow(opened.title);
+		return opened;
+	}
+
+	static unsigned long FindWindow(const std::string& title)
+	{
+		unsigned long id = 0;
+		Eventually([&]() {
+			std::string found = Shell("xdotool search --name "
+				+ Quoted("^" + title + "$") + " 2>/dev/null");
+			id = strtoul(found.c_str(), NULL, 10);
+			return id != 0;
+		});
+		return id;
+	}
+
+	static std::string Id(unsigned long id)
+	{
+		return std::to_string(id);
+	}
+
+	// Takes the window's picture until it shows what check wants.
+	static bool CaptureUntil(const Opened& opened,
+		const std::function<bool(const Capture&)>& check, const char* name)
+	{
+		std::string path = "/tmp/x11test-" + std::to_string(getpid())
+			+ ".xwd";
+		bool good = Eventually([&]() {
+			Shell("xwd -silent -id " + Id(opened.id) + " -out " + path);
+			Capture capture;
+			return capture.Read(path) && check(capture);
+		}, 3000);
+		// For a person to look at: MOSSGATE_X11_SHOTS names a folder.
+		const char* shots = getenv("MOSSGATE_X11_SHOTS");
+		if (shots != NULL && access("/usr/bin/convert", X_OK) == 0) {
+			std::string test = testing::UnitTest::GetInstance()
+				->current_test_info()->name();
+			for (char& character : test) {
+				if (!isalnum((unsigned char)character))
+					character = '-';
+			}
+			Shell("/usr/bin/convert xwd:" + path + " " + Quoted(std::string(shots)
+				+ "/" + name + "-" + test + ".png"));
+		}
+		unlink(path.c_str());
+		return good;
+	}
+
+	// True once the window's latest activation says it is active.
+	static bool Focus(Opened& opened)
+	{
+		opened.window->Activate();
+		return Eventually([&]() {
+			bool active = false;
+			for (const Event& event : opened.log->Since(0)) {
+				if (event.kind == Event::kActivated)
+					active = event.active;
+			}
+			return active;
+		});
+	}
+
+	static DisplayBackend* sBackend;
+	static int sWindows;
+};
+
+DisplayBackend* X11BackendTest::sBackend = NULL;
+int X11BackendTest::sWindows = 0;
+
+
+uint32
+PatternPixel(int32 x, int32 y, int32 width, int32 height)
+{
+	bool right = x >= width / 2;
+	bool bottom = y >= height / 2;
+	if (!right && !bottom)
+		return 0xffff0000;
+	if (right && !bottom)
+		return 0xff00ff00;
+	if (!right && bottom)
+		return 0xff0000ff;
+	return 0xff000000 | (uint32)((x * 3) & 0xff) << 16
+		| (uint32)((y * 5) & 0xff) << 8 | (uint32)((x + y) & 0xff);
+}
+
+struct PresentCase {
+	const char* name;
+	int32 windowWidth;
+	int32 windowHeight;
+	// The canvas may differ from the window, as it does for a moment
+	// after a resize.
+	int32 canvasWidth;
+	int32 canvasHeight;
+	int32 stride;
+};
+
+void
+PrintTo(const PresentCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const PresentCase kPresentCases[] = {
+	{ "same size", 160, 100, 160, 100, 160 },
+	{ "wider rows", 120, 90, 120, 90, 200 },
+	{ "canvas larger", 100, 80, 300, 200, 300 },
+	{ "canvas smaller", 150, 120, 90, 70, 90 },
+	{ "one pixel", 1, 1, 1, 1, 1 },
+};
+
+class X11PresentTest : public X11BackendTest,
+	public testing::WithParamInterface<PresentCase> {
+};
+
+}
+
+
+TEST_P(X11PresentTest, PixelsReachTheWindow)
+{
+	const PresentCase& test = GetParam();
+	Opened opened = Open(BRect(30, 40, 30 + test.windowWidth - 1,
+		40 + test.windowHeight - 1));
+	ASSERT_NE(opened.id, 0ul);
+	std::vector<uint32> pixels((size_t)test.stride * test.canvasHeight,
+		0xff777777);
+	for (int32 y = 0; y < test.canvasHeight; y++) {
+		for (int32 x = 0; x < test.canvasWidth; x++) {
+			pixels[(size_t)y * test.stride + x] = PatternPixel(x, y,
+				test.canvasWidth, test.canvasHeight);
+		}
+	}
+	// First all black, then the pattern: what shows must be the second.
+	std::vector<uint32> black(pixels.size(), 0xff000000);
+	opened.window->Present(black.data(), test.canvasWidth, test.canvasHeight,
+		test.stride, 0, 0, 100000, 100000);
+	opened.window->Present(pixels.data(), test.canvasWidth,
+		test.canvasHeight, test.stride, -50, -50, test.canvasWidth + 50,
+		test.canvasHeight + 50);
+
+	int32 width = std::min(test.windowWidth, test.canvasWidth);
+	int32 height = std::min(test.windowHeight, test.canvasHeight);
+	std::string mismatch;
+	EXPECT_TRUE(CaptureUntil(opened, [&](const Capture& capture) {
+		if (capture.Width() != test.windowWidth
+			|| capture.Height() != test.windowHeight) {
+			mismatch = "size " + std::to_string(capture.Width()) + "x"
+				+ std::to_string(capture.Height());
+			return false;
+		}
+		for (int32 y = 0; y < height; y++) {
+			for (int32 x = 0; x < width; x++) {
+				uint32 expected = PatternPixel(x, y, test.canvasWidth,
+					test.canvasHeight) & 0xffffff;
+				if (capture.Pixel(x, y) != expected) {
+					char text[96];
+					snprintf(text, sizeof(text), "(%d, %d) is %06x, not %06x",
+						x, y, capture.Pixel(x, y), expected);
+					mismatch = text;
+					return false;
+				}
+			}
+		}
+		return true;
+	}, "present")) << mismatch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, X11PresentTest,
+	testing::ValuesIn(kPresentCases),
+	[](const testing::TestParamInfo<PresentCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+TEST_F(X11BackendTest, PresentOfAPartLeavesTheRest)
+{
+	const int32 width = 120;
+	const int32 height = 80;
+	Opened opened = Open(BRect(200, 100, 200 + width - 1, 100 + height - 1));
+	ASSERT_NE(opened.id, 0ul);
+	std::vector<uint32> pixels((size_t)width * height, 0xff204060);
+	opened.window->Present(pixels.data(), width, height, width, 0, 0,
+		width - 1, height - 1);
+	for (uint32& pixel : pixels)
+		pixel = 0xfff0e0d0;
+	opened.window->Present(pixels.data(), width, height, width, 10, 20, 49,
+		39);
+
+	std::string mismatch;
+	EXPECT_TRUE(CaptureUntil(opened, [&](const Capture& capture) {
+		for (int32 y = 0; y < height; y++) {
+			for (int32 x = 0; x < width; x++) {
+				bool inside = x >= 10 && x <= 49 && y >= 20 && y <= 39;
+				uint32 expected = inside ? 0xf0e0d0 : 0x204060;
+				if (capture.Pixel(x, y) != expected) {
+					mismatch = "(" + std::to_string(x) + ", "
+						+ std::to_string(y) + ")";
+					return false;
+				}
+			}
+		}
+		return true;
+	}, "partial")) << mismatch;
+}
+
+
+namespace {
+
+struct GeometryCase {
+	const char* name;
+	BRect frame;
+	int x;
+	int y;
+	int width;
+	int height;
+};
+
+void
+PrintTo(const GeometryCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const float kNaN = nanf("");
+const float kHuge = 1e30f;
+
+const GeometryCase kGeometryCases[] = {
+	{ "both edges count", BRect(0, 0, 336, 199), 0, 0, 337, 200 },
+	{ "placed at left top", BRect(101, 57, 300, 156), 101, 57, 200, 100 },
+	{ "fractions round", BRect(10.4f, 20.6f, 109.4f, 69.6f), 10, 21, 100, 50 },
+	{ "inverted is one pixel", BRect(100, 100, 50, 50), 100, 100, 1, 1 },
+	{ "not a number", BRect(kNaN, kNaN, kNaN, kNaN), 0, 0, 1, 1 },
+	{ "huge", BRect(-kHuge, -kHuge, kHuge, kHuge), -16384, -16384, 16384,
+		16384 },
+	{ "infinite size", BRect(5, 5, INFINITY, 40), 5, 5, 16384, 36 },
+	{ "far away", BRect(1e7f, -1e7f, 1e7f + 10, -1e7f + 10), 16384, -16384,
+		11, 11 },
+};
+
+class X11GeometryTest : public X11BackendTest,
+	public testing::WithParamInterface<GeometryCase> {
+};
+
+}
+
+
+TEST_P(X11GeometryTest, FrameBecomesClampedGeometry)
+{
+	const GeometryCase& test = GetParam();
+	Opened opened = Open(test.frame, 0, B_TITLED_WINDOW, false, 0, 32768, 0,
+		32768, NULL, false);
+	ASSERT_NE(opened.id, 0ul);
+	std::string info = Shell("xwininfo -id " + Id(opened.id));
+	EXPECT_EQ(atoi(Field(info, "Absolute upper-left X:").c_str()), test.x);
+	EXPECT_EQ(atoi(Field(info, "Absolute upper-left Y:").c_str()), test.y);
+	EXPECT_EQ(atoi(Field(info, "Width:").c_str()), test.width);
+	EXPECT_EQ(atoi(Field(info, "Height:").c_str()), test.height);
+	EXPECT_EQ(Field(info, "Override Redirect State:"), "no");
+
+	// Odd regions into an odd window draw what fits and nothing else.
+	uint32 pixel = 0xffabcdef;
+	opened.window->Present(&pixel, 1, 1, 1, INT32_MIN, INT32_MIN, INT32_MAX,
+		INT32_MAX);
+	opened.window->Present(&pixel, 1, 1, 1, 5, 5, -5, -5);
+	opened.window->Present(NULL, 10, 10, 10, 0, 0, 9, 9);
+	opened.window->Present(&pixel, 1, 1, 0, 0, 0, 0, 0);
+
+	// Moving it by the same odd frame changes nothing.
+	size_t mark = opened.log->Mark();
+	opened.window->SetFrame(test.frame);
+	opened.window->SetSizeLimits(kNaN, -kHuge, kHuge, kNaN);
+	opened.window->SetTitle(NULL);
+	EXPECT_FALSE(opened.log->WaitFor(mark, [](const Event& event) {
+		return event.kind == Event::kMoved || event.kind == Event::kResized;
+	}, NULL, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, X11GeometryTest,
+	testing::ValuesIn(kGeometryCases),
+	[](const testing::TestParamInfo<GeometryCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+namespace {
+
+struct HintsCase {
+	const char* name;
+	uint32 flags;
+	float minWidth;
+	float maxWidth;
+	float minHeight;
+	float maxHeight;
+	const char* minimum;
+	const char* maximum;
+};
+
+void
+PrintTo(const HintsCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+// The window is 200 by 100 pixels.
+const HintsCase kHintsCases[] = {
+	{ "limits plus one", 0, 100, 400, 50, 300, "101 by 51", "401 by 301" },
+	{ "not v resizable", B_NOT_V_RESIZABLE, 100, 400, 50, 300, "101 by 100",
+		"401 by 100" },
+	{ "not h resizable", B_NOT_H_RESIZABLE, 100, 400, 50, 300, "200 by 51",
+		"200 by 301" },
+	{ "not resizable", B_NOT_RESIZABLE, 100, 400, 50, 300, "200 by 100",
+		"200 by 100" },
+	{ "no limits", 0, 0, 32768, 0, 32768, "1 by 1", "16384 by 16384" },
+	{ "crossed limits", 0, 300, 100, 10, 5, "301 by 11", "301 by 11" },
+	{ "odd values", 0, kNaN, kNaN, -kHuge, kHuge, "1 by 1", "16384 by 16384" },
+};
+
+class X11HintsTest : public X11BackendTest,
+	public testing::WithParamInterface<HintsCase> {
+};
+
+}
+
+
+TEST_P(X11HintsTest, SizeHintsFollowTheLimits)
+{
+	const HintsCase& test = GetParam();
+	Opened opened = Open(BRect(40, 50, 239, 149), test.flags,
+		B_TITLED_WINDOW, false, test.minWidth, test.maxWidth, test.minHeight,
+		test.maxHeight);
+	ASSERT_NE(opened.id, 0ul);
+	std::string hints = Shell("xprop -id " + Id(opened.id) + " WM_NORMAL_HINTS");
+	EXPECT_EQ(Field(hints, "program specified minimum size:"), test.minimum)
+		<< hints;
+	EXPECT_EQ(Field(hints, "program specified maximum size:"), test.maximum);
+	EXPECT_EQ(Field(hints, "user specified location:"), "40, 50");
+	EXPECT_EQ(Field(hints, "window gravity:"), "Static");
+
+	// New limits replace the hints.
+	opened.window->SetSizeLimits(9, 19, 29, 39);
+	hints = Shell("xprop -id " + Id(opened.id) + " WM_NORMAL_HINTS");
+	if ((test.flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) == 0) {
+		EXPECT_EQ(Field(hints, "program specified maximum size:").substr(0, 3),
+			"20 ");
+	}
+	if ((test.flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE)) == 0) {
+		EXPECT_NE(Field(hints, "program specified minimum size:").find("by 30"),
+			std::string::npos);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, X11HintsTest, testing::ValuesIn(kHintsCases),
+	[](const testing::TestParamInfo<HintsCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+TEST_F(X11BackendTest, TitleAndClassName)
+{
+	std::string title = "Fenster \xc3\xbc\xe2\x82\xac "
+		+ std::to_string(getpid());
+	Opened opened = Open(BRect(10, 10, 109, 59), 0, B_TITLED_WINDOW, false,
+		0, 32768, 0, 32768, title.c_str());
+	ASSERT_NE(opened.id, 0ul);
+	std::string properties = Shell("LC_ALL=C.UTF-8 xprop -id " + Id(opened.id)
+		+ " _NET_WM_NAME WM_NAME WM_CLASS");
+	EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\""),
+		std::string::npos) << properties;
+	EXPECT_NE(properties.find("WM_NAME("), std::string::npos) << properties;
+	std::string leaf = ExecutableFolder();
+	EXPECT_NE(properties.find("WM_CLASS(STRING) = \"unit_tests\", \""),
+		std::string::npos) << properties;
+
+	// A renamed window is found by its new name; bytes that are not
+	// UTF-8 do not reach the server.
+	std::string renamed = "renamed " + std::to_string(getpid());
+	opened.window->SetTitle(renamed.c_str());
+	EXPECT_EQ(FindWindow(renamed), opened.id);
+	opened.window->SetTitle("bad \xff\xfe end");
+	properties = Shell("LC_ALL=C.UTF-8 xprop -id " + Id(opened.id)
+		+ " _NET_WM_NAME");
+	EXPECT_NE(properties.find("bad \xef\xbf\xbd\xef\xbf\xbd end"),
+		std::string::npos) << properties;
+}
+
+
+TEST_F(X11BackendTest, MovesAndResizesFromOutsideAreReported)
+{
+	Opened opened = Open(BRect(20, 30, 219, 129));
+	ASSERT_NE(opened.id, 0ul);
+
+	size_t mark = opened.log->Mark();
+	Shell("xdotool windowmove " + Id(opened.id) + " 250 160");
+	Event event;
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kMoved, &event));
+	EXPECT_EQ(event.where, BPoint(250, 160));
+
+	mark = opened.log->Mark();
+	Shell("xdotool windowsize " + Id(opened.id) + " 337 201");
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kResized, &event));
+	EXPECT_EQ(event.width, 336);
+	EXPECT_EQ(event.height, 200);
+	for (const Event& later : opened.log->Since(mark))
+		EXPECT_NE(later.kind, Event::kMoved);
+
+	// The kit's own moves are not echoed back as the user's.
+	mark = opened.log->Mark();
+	opened.window->SetFrame(BRect(300, 310, 399, 359));
+	std::string info;
+	EXPECT_TRUE(Eventually([&]() {
+		info = Shell("xwininfo -id " + Id(opened.id));
+		return Field(info, "Absolute upper-left X:") == "300"
+			&& Field(info, "Width:") == "100";
+	})) << info;
+	EXPECT_EQ(Field(info, "Absolute upper-left Y:"), "310");
+	EXPECT_EQ(Field(info, "Height:"), "50");
+	EXPECT_FALSE(opened.log->WaitFor(mark, [](const Event& event) {
+		return event.kind == Event::kMoved || event.kind == Event::kResized;
+	}, NULL, 300));
+}
+
+
+namespace {
+
+struct CloseCase {
+	const char* name;
+	// Followed by the window's id; a helper of tests/gui if so marked.
+	const char* command;
+	bool helper;
+};
+
+void
+PrintTo(const CloseCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const CloseCase kCloseCases[] = {
+	{ "delete request", "xclient.py delete ", true },
+	{ "destroyed", "xdotool windowclose ", false },
+};
+
+class X11CloseTest : public X11BackendTest,
+	public testing::WithParamInterface<CloseCase> {
+};
+
+}
+
+
+TEST_P(X11CloseTest, CloseIsRequested)
+{
+	Opened opened = Open(BRect(60, 60, 159, 109));
+	ASSERT_NE(opened.id, 0ul);
+	size_t mark = opened.log->Mark();
+	std::string command = GetParam().command + Id(opened.id);
+	if (GetParam().helper)
+		command = "python3 " + SourceFolder() + "/tests/gui/" + command;
+	int status = -1;
+	std::string output = Shell(command + " 2>&1", &status);
+	ASSERT_EQ(status, 0) << output;
+	EXPECT_TRUE(opened.log->WaitFor(mark, Event::kClose));
+	// The window may still be told what to do, and then deleted.
+	opened.window->SetTitle("closed");
+	opened.window->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, X11CloseTest, testing::ValuesIn(kCloseCases),
+	[](const testing::TestParamInfo<CloseCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+namespace {
+
+struct KeyCase {
+	const char* name;
+	// What xdotool does, in a UTF-8 locale.
+	const char* command;
+	const char* bytes;
+	int32 rawChar;
+	uint32 modifiers;
+};
+
+void
+PrintTo(const KeyCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const uint32 kCommand = B_COMMAND_KEY | B_CONTROL_KEY;
+
+const KeyCase kKeyCases[] = {
+	{ "letter", "type a", "a", 'a', 0 },
+	{ "capital", "type A", "A", 'a', B_SHIFT_KEY },
+	{ "accented", "type \xc3\xa9", "\xc3\xa9", 0xe9, 0 },
+	{ "euro", "type \xe2\x82\xac", "\xe2\x82\xac", 0x20ac, 0 },
+	{ "return", "key Return", "\n", B_RETURN, 0 },
+	{ "enter", "key KP_Enter", "\n", B_ENTER, 0 },
+	{ "backspace", "key BackSpace", "\x08", B_BACKSPACE, 0 },
+	{ "tab", "key Tab", "\t", B_TAB, 0 },
+	{ "escape", "key Escape", "\x1b", B_ESCAPE, 0 },
+	{ "left", "key Left", "\x1c", B_LEFT_ARROW, 0 },
+	{ "right", "key Right", "\x1d", B_RIGHT_ARROW, 0 },
+	{ "up", "key Up", "\x1e", B_UP_ARROW, 0 },
+	{ "down", "key Down", "\x1f", B_DOWN_ARROW, 0 },
+	{ "delete", "key Delete", "\x7f", B_DELETE, 0 },
+	{ "home", "key Home", "\x01", B_HOME, 0 },
+	{ "end", "key End", "\x04", B_END, 0 },
+	{ "command q", "key ctrl+q", "q", 'q', kCommand },
+	{ "command shift w", "key ctrl+shift+w", "W", 'w', kCommand | B_SHIFT_KEY },
+	{ "option x", "key alt+x", "x", 'x', B_OPTION_KEY },
+	{ "shift tab", "key shift+Tab", "\t", B_TAB, B_SHIFT_KEY },
+};
+
+class X11KeyTest : public X11BackendTest,
+	public testing::WithParamInterface<KeyCase> {
+};
+
+}
+
+
+TEST_P(X11KeyTest, KeysArriveAsTheKitsBytes)
+{
+	const KeyCase& test = GetParam();
+	Opened opened = Open(BRect(400, 300, 599, 399));
+	ASSERT_NE(opened.id, 0ul);
+	ASSERT_TRUE(Focus(opened));
+
+	size_t mark = opened.log->Mark();
+	int status = -1;
+	std::string output = Shell("LC_ALL=C.UTF-8 xdotool " + std::string(
+		test.command) + " 2>&1", &status);
+	ASSERT_EQ(status, 0) << output;
+	Event down;
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kKeyDown, &down));
+	EXPECT_EQ(down.bytes, test.bytes);
+	EXPECT_EQ(down.rawChar, test.rawChar);
+	EXPECT_EQ(down.modifiers & (kCommand | B_SHIFT_KEY | B_OPTION_KEY),
+		test.modifiers);
+	EXPECT_GT(down.key, 0);
+	Event up;
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kKeyUp, &up));
+	EXPECT_EQ(up.key, down.key);
+	EXPECT_EQ(up.bytes, test.bytes);
+	// Modifier keys alone give nothing.
+	for (const Event& event : opened.log->Since(mark)) {
+		if (event.kind == Event::kKeyDown) {
+			EXPECT_EQ(event.key, down.key);
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, X11KeyTest, testing::ValuesIn(kKeyCases),
+	[](const testing::TestParamInfo<KeyCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+namespace {
+
+struct ClickCase {
+	const char* name;
+	const char* command;
+	uint32 buttons;
+	int32 clicks;
+};
+
+void
+PrintTo(const ClickCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const ClickCase kClickCases[] = {
+	{ "primary", "click 1", B_PRIMARY_MOUSE_BUTTON, 1 },
+	{ "secondary", "click 3", B_SECONDARY_MOUSE_BUTTON, 1 },
+	{ "tertiary", "click 2", B_TERTIARY_MOUSE_BUTTON, 1 },
+	{ "double", "click --repeat 2 --delay 60 1", B_PRIMARY_MOUSE_BUTTON, 2 },
+	{ "triple", "click --repeat 3 --delay 60 1", B_PRIMARY_MOUSE_BUTTON, 3 },
+	{ "slow pair", "click --repeat 2 --delay 700 1", B_PRIMARY_MOUSE_BUTTON,
+		1 },
+};
+
+class X11ClickTest : public X11BackendTest,
+	public testing::WithParamInterface<ClickCase> {
+};
+
+}
+
+
+TEST_P(X11ClickTest, ClicksCarryButtonsAndCount)
+{
+	const ClickCase& test = GetParam();
+	Opened opened = Open(BRect(300, 200, 499, 349));
+	ASSERT_NE(opened.id, 0ul);
+	size_t mark = opened.log->Mark();
+	Shell("xdotool mousemove 337 251");
+	Event moved;
+	ASSERT_TRUE(opened.log->WaitFor(mark, [](const Event& event) {
+		return event.kind == Event::kMouseMoved
+			&& event.where == BPoint(37, 51); }, &moved));
+
+	mark = opened.log->Mark();
+	Shell("xdotool " + std::string(test.command));
+	int32 presses = test.clicks == 1 && strstr(test.command, "repeat") != NULL
+		? 2 : test.clicks;
+	ASSERT_TRUE(Eventually([&]() {
+		int32 ups = 0;
+		for (const Event& event : opened.log->Since(mark))
+			ups += event.kind == Event::kMouseUp ? 1 : 0;
+		return ups == presses;
+	}));
+	int32 lastClicks = 0;
+	for (const Event& event : opened.log->Since(mark)) {
+		if (event.kind == Event::kMouseDown) {
+			EXPECT_EQ(event.where, BPoint(37, 51));
+			EXPECT_EQ(event.buttons, test.buttons);
+			lastClicks = event.clicks;
+		} else if (event.kind == Event::kMouseUp) {
+			EXPECT_EQ(event.buttons, 0u);
+		}
+	}
+	EXPECT_EQ(lastClicks, test.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, X11ClickTest, testing::ValuesIn(kClickCases),
+	[](const testing::TestParamInfo<ClickCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+TEST_F(X11BackendTest, DragReportsHeldButton)
+{
+	Opened opened = Open(BRect(300, 200, 499, 349));
+	ASSERT_NE(opened.id, 0ul);
+	Shell("xdotool mousemove 310 210");
+	size_t mark = opened.log->Mark();
+	Shell("xdotool mousedown 1 mousemove 350 260 mouseup 1");
+	Event moved;
+	ASSERT_TRUE(opened.log->WaitFor(mark, [](const Event& event) {
+		return event.kind == Event::kMouseMoved
+			&& event.where == BPoint(50, 60); }, &moved));
+	EXPECT_EQ(moved.buttons, (uint32)B_PRIMARY_MOUSE_BUTTON);
+	Event up;
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kMouseUp, &up));
+	EXPECT_EQ(up.where, BPoint(50, 60));
+}
+
+
+TEST_F(X11BackendTest, PopupHoldsPointerAndKeyboardWhileShown)
+{
+	Opened main = Open(BRect(50, 50, 249, 199));
+	ASSERT_NE(main.id, 0ul);
+	ASSERT_TRUE(Focus(main));
+	Opened popup = Open(BRect(400, 300, 499, 379), 0, B_TITLED_WINDOW, true);
+	ASSERT_NE(popup.id, 0ul);
+	std::string info = Shell("xwininfo -id " + Id(popup.id));
+	EXPECT_EQ(Field(info, "Override Redirect State:"), "yes");
+	EXPECT_EQ(Field(info, "Absolute upper-left X:"), "400");
+
+	// A click on the other window reaches the popup, outside its bounds.
+	size_t mainMark = main.log->Mark();
+	size_t mark = popup.log->Mark();
+	Shell("xdotool mousemove 60 70 click 1");
+	Event down;
+	ASSERT_TRUE(popup.log->WaitFor(mark, Event::kMouseDown, &down));
+	EXPECT_EQ(down.where, BPoint(60 - 400, 70 - 300));
+	Shell("xdotool key Escape");
+	Event key;
+	ASSERT_TRUE(popup.log->WaitFor(mark, Event::kKeyDown, &key));
+	EXPECT_EQ(key.bytes, "\x1b");
+
+	// A second popup takes over, and gives back when it goes.
+	Opened submenu = Open(BRect(500, 300, 579, 359), 0, B_TITLED_WINDOW,
+		true);
+	size_t subMark = submenu.log->Mark();
+	Shell("xdotool mousemove 510 310 click 1");
+	ASSERT_TRUE(submenu.log->WaitFor(subMark, Event::kMouseDown, &down));
+	EXPECT_EQ(down.where, BPoint(10, 10));
+	submenu.window->Hide();
+	mark = popup.log->Mark();
+	Shell("xdotool mousemove 410 310 click 1");
+	ASSERT_TRUE(popup.log->WaitFor(mark, Event::kMouseDown, &down));
+	EXPECT_EQ(down.where, BPoint(10, 10));
+
+	// Hidden, the popup lets go: the main window gets its clicks, keeps
+	// its focus, and was never told that it lost it.
+	popup.window->Hide();
+	Shell("xdotool mousemove 70 80 click 1");
+	ASSERT_TRUE(main.log->WaitFor(mainMark, Event::kMouseDown, &down));
+	EXPECT_EQ(down.where, BPoint(20, 30));
+	for (const Event& event : main.log->Since(mainMark))
+		EXPECT_NE(event.kind, Event::kActivated);
+	mark = main.log->Mark();
+	Shell("xdotool key x");
+	EXPECT_TRUE(main.log->WaitFor(mark, Event::kKeyDown));
+}
+
+
+TEST_F(X11BackendTest, ModalWindowIsADialogOverTheActiveWindow)
+{
+	Opened main = Open(BRect(50, 50, 249, 199));
+	ASSERT_NE(main.id, 0ul);
+	ASSERT_TRUE(Focus(main));
+	Opened alert = Open(BRect(100, 100, 299, 179), B_NOT_RESIZABLE,
+		B_MODAL_WINDOW);
+	ASSERT_NE(alert.id, 0ul);
+	std::string properties = Shell("xprop -id " + Id(alert.id)
+		+ " _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR");
+	EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
+		<< properties;
+	EXPECT_NE(properties.find("_NET_WM_STATE_MODAL"), std::string::npos);
+	char transient[64];
+	snprintf(transient, sizeof(transient), "window id # 0x%lx", main.id);
+	EXPECT_NE(properties.find(transient), std::string::npos) << properties;
+
+	// An ordinary window stands alone.
+	properties = Shell("xprop -id " + Id(main.id)
+		+ " _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR");
+	EXPECT_NE(properties.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos);
+	EXPECT_NE(properties.find("WM_TRANSIENT_FOR:  not found"),
+		std::string::npos) << properties;
+}
+
+
+namespace {
+
+// Another X client, xclip, on the other side of the clipboard.
+class Clipboard {
+public:
+	static std::string Read(const char* target = "UTF8_STRING")
+	{
+		return Shell(std::string("timeout 5 xclip -o -selection clipboard -t ")
+			+ target + " 2>/dev/null");
+	}
+
+	// Offers text from xclip until Stop(); false if it did not start.
+	bool Offer(const std::string& text)
+	{
+		fFile = "/tmp/x11test-clip-" + std::to_string(getpid());
+		std::ofstream(fFile, std::ios::binary) << text;
+		const char* arguments[] = { "xclip", "-quiet", "-selection",
+			"clipboard", "-i", fFile.c_str(), NULL };
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY,
+			0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY,
+			0);
+		int error = posix_spawnp(&fPid, "xclip", &actions, NULL,
+			const_cast<char**>(arguments), environ);
+		posix_spawn_file_actions_destroy(&actions);
+		if (error != 0)
+			fPid = -1;
+		return error == 0
+			&& Eventually([&]() { return Read() == text; });
+	}
+
+	void Pause() { kill(fPid, SIGSTOP); }
+
+	~Clipboard()
+	{
+		if (fPid > 0) {
+			kill(fPid, SIGKILL);
+			kill(fPid, SIGCONT);
+			waitpid(fPid, NULL, 0);
+		}
+		if (!fFile.empty())
+			unlink(fFile.c_str());
+	}
+
+private:
+	pid_t fPid = -1;
+	std::string fFile;
+};
+
+struct ClipboardCase {
+	const char* name;
+	const char* text;
+	const char* latin1;
+};
+
+void
+PrintTo(const ClipboardCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const ClipboardCase kClipboardCases[] = {
+	{ "ascii", "plain text", "plain text" },
+	{ "accents", "h\xc3\xa9llo w\xc3\xb6rld", "h\xe9llo w\xf6rld" },
+	{ "beyond latin", "5 \xe2\x82\xac and \xe6\x97\xa5", "5 ? and ?" },
+	{ "lines", "one\ntwo\n\nthree\n", "one\ntwo\n\nthree\n" },
+};
+
+class X11ClipboardTest : public X11BackendTest,
+	public testing::WithParamInterface<ClipboardCase> {
+protected:
+	virtual void SetUp()
+	{
+		X11BackendTest::SetUp();
+		if (!IsSkipped() && !HasFatalFailure() && !HaveTool("xclip"))
+			FAIL() << "xclip is needed as the other X client";
+	}
+};
+
+}
+
+
+TEST_P(X11ClipboardTest, TextGoesBothWays)
+{
+	const ClipboardCase& test = GetParam();
+	ASSERT_EQ(sBackend->SetClipboardText(test.text, -1), B_OK);
+	EXPECT_EQ(Clipboard::Read(), test.text);
+	EXPECT_EQ(Clipboard::Read("STRING"), test.latin1);
+	std::string targets = Clipboard::Read("TARGETS");
+	EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+	EXPECT_NE(targets.find("STRING"), std::string::npos);
+
+	// Our own text comes back as it went, with the length given.
+	char* text = NULL;
+	int32 length = -1;
+	ASSERT_EQ(sBackend->SetClipboardText(test.text, 3), B_OK);
+	ASSERT_EQ(sBackend->GetClipboardText(&text, &length), B_OK);
+	EXPECT_EQ(std::string(text, length), std::string(test.text, 3));
+	EXPECT_EQ(text[length], '\0');
+	free(text);
+
+	std::string theirs = std::string("from xclip: ") + test.text;
+	Clipboard other;
+	ASSERT_TRUE(other.Offer(theirs));
+	text = NULL;
+	ASSERT_EQ(sBackend->GetClipboardText(&text, &length), B_OK);
+	EXPECT_EQ(std::string(text, length), theirs);
+	free(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, X11ClipboardTest,
+	testing::ValuesIn(kClipboardCases),
+	[](const testing::TestParamInfo<ClipboardCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+TEST_F(X11BackendTest, ClipboardOwnerThatHangsTimesOut)
+{
+	if (!HaveTool("xclip"))
+		FAIL() << "xclip is needed as the other X client";
+	Clipboard other;
+	ASSERT_TRUE(other.Offer("never sent"));
+	other.Pause();
+	char* text = NULL;
+	int32 length = 0;
+	auto start = std::chrono::steady_clock::now();
+	EXPECT_EQ(sBackend->GetClipboardText(&text, &length), B_TIMED_OUT);
+	auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+		std::chrono::steady_clock::now() - start).count();
+	EXPECT_GE(waited, 900);
+	EXPECT_LT(waited, 2500);
+	EXPECT_EQ(text, (char*)NULL);
+
+	EXPECT_EQ(sBackend->SetClipboardText(NULL, 0), B_BAD_VALUE);
+	EXPECT_EQ(sBackend->GetClipboardText(NULL, &length), B_BAD_VALUE);
+}
+
+
+TEST_F(X11BackendTest, ModuleChoseTheDesktopFontAndRingsTheBell)
+{
+	std::lock_guard<std::mutex> guard(sHostLock);
+	const char* forced = getenv("MOSSGATE_FONT");
+	if (forced != NULL && forced[0] != '\0')
+		EXPECT_EQ(sFontCalls, 0);
+	else if (HaveTool("fc-match")) {
+		EXPECT_EQ(sFontCalls, 1);
+		EXPECT_EQ(sFontFile, Shell("fc-match -f '%{file}' sans-serif"));
+	}
+	ASSERT_NE(sBeepHook, (status_t (*)())NULL);
+	EXPECT_EQ(sBeepHook(), B_OK);
+	sBackend->Beep();
+
+	BRect screen = sBackend->ScreenFrame();
+	std::string info = Shell("xdpyinfo | grep dimensions");
+	char expected[64];
+	snprintf(expected, sizeof(expected), "%dx%d pixels",
+		(int)screen.Width() + 1, (int)screen.Height() + 1);
+	EXPECT_NE(info.find(expected), std::string::npos) << info;
+}
