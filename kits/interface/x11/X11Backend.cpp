@@ -115,7 +115,8 @@ X11Backend::X11Backend()
 	fLastEventTime(CurrentTime),
 	fActive(NULL),
 	fGrabPending(false),
-	fGrabTries(0)
+	fGrabTries(0),
+	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
 	fWakePipe[0] = -1;
@@ -243,6 +244,10 @@ X11Backend::CreateWindow(const BackendWindowConfig& config,
 	Locker locker(this);
 	X11Window* window = new X11Window(this, config, listener);
 	fWindows[window->XWindow()] = window;
+	if (fTrace) {
+		fprintf(stderr, "window 0x%lx%s \"%s\"\n", window->XWindow(),
+			config.popup ? " popup" : "", config.title);
+	}
 	return window;
 }
 
@@ -429,6 +434,10 @@ X11Backend::_Dispatch(XEvent& event)
 			break;
 	}
 	auto found = fWindows.find(event.xany.window);
+	if (fTrace) {
+		fprintf(stderr, "event %d for 0x%lx%s\n", event.type,
+			event.xany.window, found != fWindows.end() ? "" : " (none)");
+	}
 	if (found != fWindows.end())
 		found->second->HandleEvent(event);
 }

@@ -103,6 +103,7 @@ private:
 	std::vector<X11Window*> fPopups;
 	bool fGrabPending;
 	int fGrabTries;
+	bool fTrace;
 };
 
 #endif
