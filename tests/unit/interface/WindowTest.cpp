@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <Box.h>
+#include <Button.h>
 #include <Canvas.h>
+#include <DisplayBackend.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <OS.h>
+#include <TextControl.h>
+#include <TextView.h>
 #include <View.h>
 #include <Window.h>
 
@@ -376,4 +381,130 @@ TEST(WindowTest, QuitItemShortcutQuitsTheWindowInItsThread)
 	window->PostMessage(&key);
 	ASSERT_TRUE(WaitFor([&] { return gone.load(); }));
 	EXPECT_EQ(asker.load(), thread);
+}
+
+
+namespace {
+
+class PanelWindow : public BWindow {
+public:
+	PanelWindow()
+		: BWindow(BRect(0, 0, 299, 199), "panel", B_TITLED_WINDOW, 0)
+		{ AddHandler(&fSync); }
+	virtual ~PanelWindow() { RemoveHandler(&fSync); }
+
+	QueueSync fSync;
+};
+
+}
+
+
+// Tab goes through the navigable views in the order of the view tree,
+// past hidden, disabled and plain views, round at the end; a text
+// control stands for its field.
+TEST(WindowTest, TabAndShiftTabMoveTheFocus)
+{
+	set_display_backend(null_display_backend());
+	PanelWindow* window = new PanelWindow;
+	BTextControl* first = new BTextControl(BRect(5, 5, 200, 25), "first",
+		"First", "", NULL);
+	BButton* button = new BButton(BRect(5, 30, 80, 55), "ok", "Ok", NULL);
+	BButton* hidden = new BButton(BRect(90, 30, 160, 55), "hidden", "Hidden",
+		NULL);
+	BTextControl* disabled = new BTextControl(BRect(5, 60, 200, 80), "off",
+		"Off", "", NULL);
+	BView* plain = new BView(BRect(5, 85, 50, 95), "plain", B_FOLLOW_NONE,
+		B_WILL_DRAW);
+	BBox* box = new BBox(BRect(5, 100, 290, 190), "box");
+	BTextControl* last = new BTextControl(BRect(5, 10, 200, 30), "last",
+		"Last", "", NULL);
+	box->AddChild(last);
+	window->AddChild(first);
+	window->AddChild(button);
+	window->AddChild(hidden);
+	window->AddChild(disabled);
+	window->AddChild(plain);
+	window->AddChild(box);
+	hidden->Hide();
+	disabled->SetEnabled(false);
+	EXPECT_EQ(first->Flags() & B_NAVIGABLE, 0u);
+	window->Show();
+
+	const std::string tab(1, (char)B_TAB);
+	struct { uint32 modifiers; BView* focus; } steps[] = {
+		{ 0, first->TextView() },
+		{ 0, button },
+		{ 0, last->TextView() },
+		{ 0, first->TextView() },
+		{ B_SHIFT_KEY, last->TextView() },
+		{ B_SHIFT_KEY, button },
+	};
+	for (size_t index = 0; index < sizeof(steps) / sizeof(steps[0]); index++) {
+		BMessage key = KeyMessage(tab.c_str(), steps[index].modifiers);
+		window->PostMessage(&key);
+		ASSERT_TRUE(window->fSync.Sync());
+		ASSERT_TRUE(window->Lock());
+		EXPECT_EQ(window->CurrentFocus(), steps[index].focus) << index;
+		window->Unlock();
+	}
+	ASSERT_TRUE(window->Lock());
+	EXPECT_STREQ(first->Text(), "");
+	window->Quit();
+	set_display_backend(NULL);
+}
+
+
+namespace {
+
+class FrameWindow : public BWindow {
+public:
+	FrameWindow()
+		: BWindow(BRect(50, 60, 249, 159), "frames", B_TITLED_WINDOW, 0),
+		  fMoves(0), fResizes(0) { AddHandler(&fSync); }
+	virtual ~FrameWindow() { RemoveHandler(&fSync); }
+
+	virtual void FrameMoved(BPoint where) { fMoves++; fWhere = where; }
+	virtual void FrameResized(float width, float height)
+	{
+		fResizes++;
+		fSize = BPoint(width, height);
+	}
+
+	QueueSync fSync;
+	std::atomic<int> fMoves;
+	std::atomic<int> fResizes;
+	BPoint fWhere;
+	BPoint fSize;
+};
+
+}
+
+
+// The frame follows what the display reports, the hooks run, and views
+// follow by their resizing modes.
+TEST(WindowTest, FrameFollowsTheUserMovesAndResizes)
+{
+	FakeBackend backend;
+	set_display_backend(&backend);
+	FrameWindow* window = new FrameWindow;
+	BView* right = new BView(BRect(150, 10, 190, 30), "right", B_FOLLOW_RIGHT
+		| B_FOLLOW_BOTTOM, 0);
+	window->AddChild(right);
+	window->Show();
+	std::shared_ptr<FakeWindowRecord> record = backend.Newest(false);
+	ASSERT_NE(record, nullptr);
+	record->Send([](BackendWindowListener* listener) {
+		listener->WindowMoved(BPoint(300, 200));
+		listener->WindowResized(249, 119);
+	});
+	ASSERT_TRUE(window->fSync.Sync());
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->Frame(), BRect(300, 200, 549, 319));
+	EXPECT_EQ(window->fMoves.load(), 1);
+	EXPECT_EQ(window->fWhere, BPoint(300, 200));
+	EXPECT_EQ(window->fResizes.load(), 1);
+	EXPECT_EQ(window->fSize, BPoint(249, 119));
+	EXPECT_EQ(right->Frame(), BRect(200, 30, 240, 50));
+	window->Quit();
+	set_display_backend(NULL);
 }
