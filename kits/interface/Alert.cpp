@@ -173,7 +173,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 		button0 != NULL && button1 != NULL ? button2 : NULL };
 	fView = new AlertView(Bounds(), type);
 	fTextView = new BTextView(BRect(0, 0, 10, 10), "_tv_",
-		BRect(0, 0, 10, 10), B_FOLLOW_ALL, B_WILL_DRAW);
+		BRect(0, 0, 10, 10), B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	fTextView->SetViewColor(fView->ViewColor());
 	fTextView->SetLowColor(fView->ViewColor());
 	fTextView->SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
@@ -368,7 +368,7 @@ BAlert::_Layout(float width)
 	width = max_c(width, textLeft + buttonsWidth + kMargin);
 	width = ceilf(width);
 
-	float textWidth = width - kMargin - textLeft;
+	float textWidth = width - 1 - kMargin - textLeft;
 	fTextView->MoveTo(textLeft, kMargin);
 	fTextView->ResizeTo(textWidth, 10);
 	fTextView->SetTextRect(BRect(0, 0, textWidth, 10));
