@@ -24,18 +24,23 @@ class EditViewTest : public testing::TestWithParam<bool> {
 protected:
 	void SetUp() override
 	{
-		const char* build = getenv("MOSSGATE_BUILD_DIR");
-		if (build == NULL)
-			GTEST_SKIP() << "MOSSGATE_BUILD_DIR not set";
+		// The test binary lives in the build folder's "tests" folder.
+		char self[4096];
+		ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+		ASSERT_GT(length, 0);
+		self[length] = '\0';
+		std::string build = self;
+		build.erase(build.rfind('/'));
+		build.erase(build.rfind('/'));
 		char folder[] = "/tmp/editview-XXXXXX";
 		ASSERT_NE(mkdtemp(folder), (char*)NULL);
 		fFolder = folder;
 		fProgram = fFolder + "/My Haulport";
-		std::string copy = "cp '" + std::string(build) + "/Haulport' '"
+		std::string copy = "cp '" + build + "/Haulport' '"
 			+ fProgram + "'";
 		ASSERT_EQ(system(copy.c_str()), 0);
 		if (GetParam()) {
-			ASSERT_EQ(symlink((std::string(build) + "/share").c_str(),
+			ASSERT_EQ(symlink((build + "/share").c_str(),
 				(fFolder + "/share").c_str()), 0);
 		}
 		ASSERT_EQ(setxattr(fProgram.c_str(), "user.test:dir", "/srv/ftp", 9,

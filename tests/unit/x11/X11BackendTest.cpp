@@ -204,15 +204,22 @@ public:
 		}
 		close(fds[0]);
 		number[length] = '\0';
-		if (child > 0 && length > 0)
+		if (child > 0 && length > 0) {
 			setenv("DISPLAY", (std::string(":") + number).c_str(), 1);
+			sRunning = true;
+		}
 	}
+
+	// Only a server of our own may get a window manager.
+	static bool IsRunning() { return sRunning; }
 
 private:
 	static bool sStarted;
+	static bool sRunning;
 };
 
 bool PrivateServer::sStarted = false;
+bool PrivateServer::sRunning = false;
 
 
 struct Event {
@@ -1376,6 +1383,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, X11ClipboardTest,
 	});
 
 
+// Beyond a megabyte xclip sends its text in pieces.
+TEST_F(X11BackendTest, LargeClipboardTextArrivesWhole)
+{
+	if (!HaveTool("xclip"))
+		FAIL() << "xclip is needed as the other X client";
+	std::string large;
+	for (int line = 0; large.size() < 3 * 1024 * 1024; line++)
+		large += "line " + std::to_string(line) + " \xc3\xa9t\xc3\xa9\n";
+	Clipboard other;
+	ASSERT_TRUE(other.Offer(large));
+	char* text = NULL;
+	int32 length = 0;
+	ASSERT_EQ(sBackend->GetClipboardText(&text, &length), B_OK);
+	EXPECT_EQ((size_t)length, large.size());
+	EXPECT_TRUE(std::string(text, length) == large);
+	free(text);
+
+	ASSERT_EQ(sBackend->SetClipboardText(large.data(), (int32)large.size()),
+		B_OK);
+	EXPECT_TRUE(Clipboard::Read() == large);
+}
+
+
 TEST_F(X11BackendTest, ClipboardOwnerThatHangsTimesOut)
 {
 	if (!HaveTool("xclip"))
@@ -1418,4 +1448,132 @@ TEST_F(X11BackendTest, ModuleChoseTheDesktopFontAndRingsTheBell)
 	snprintf(expected, sizeof(expected), "%dx%d pixels",
 		(int)screen.Width() + 1, (int)screen.Height() + 1);
 	EXPECT_NE(info.find(expected), std::string::npos) << info;
+}
+
+
+namespace {
+
+// The same windows under a reparenting window manager, on the private
+// server only.
+class X11WindowManagerTest : public X11BackendTest {
+protected:
+	virtual void SetUp()
+	{
+		X11BackendTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		if (!PrivateServer::IsRunning())
+			GTEST_SKIP() << "no X server of the test's own";
+		if (!HaveTool("openbox"))
+			GTEST_SKIP() << "openbox is not installed";
+		fManager = fork();
+		if (fManager == 0) {
+			prctl(PR_SET_PDEATHSIG, SIGTERM);
+			int null = open("/dev/null", O_RDWR);
+			dup2(null, 1);
+			dup2(null, 2);
+			execlp("openbox", "openbox", (char*)NULL);
+			_exit(127);
+		}
+		ASSERT_GT(fManager, 0);
+		// The client list comes last, once it manages windows.
+		ASSERT_TRUE(Eventually([]() {
+			return Shell("xprop -root _NET_CLIENT_LIST").find(
+				"window id") != std::string::npos; }));
+	}
+
+	virtual void TearDown()
+	{
+		if (fManager > 0) {
+			kill(fManager, SIGTERM);
+			waitpid(fManager, NULL, 0);
+			// What it leaves on the root leads nowhere; the tests after
+			// this one see a bare server all the same.
+			Shell("xprop -root -remove _NET_SUPPORTING_WM_CHECK"
+				" -remove _NET_CLIENT_LIST");
+		}
+	}
+
+	// Reparented into the manager's frame.
+	static bool Framed(const Opened& opened)
+	{
+		return Eventually([&]() {
+			std::string info = Shell("xwininfo -id " + Id(opened.id));
+			return Field(info, "Relative upper-left Y:") != "0"
+				&& !Field(info, "Relative upper-left Y:").empty();
+		});
+	}
+
+	static std::string Place(const Opened& opened)
+	{
+		std::string info = Shell("xwininfo -id " + Id(opened.id));
+		return Field(info, "Absolute upper-left X:") + ","
+			+ Field(info, "Absolute upper-left Y:");
+	}
+
+	pid_t fManager = -1;
+};
+
+}
+
+
+TEST_F(X11WindowManagerTest, FramedWindowKeepsItsPlaceAndReportsMoves)
+{
+	Opened opened = Open(BRect(100, 120, 299, 219), 0, B_TITLED_WINDOW,
+		false, 50, 400, 50, 300);
+	ASSERT_NE(opened.id, 0ul);
+	ASSERT_TRUE(Framed(opened));
+	EXPECT_EQ(Place(opened), "100,120");
+	// The frame came around the window without moving it.
+	usleep(200000);
+	for (const Event& event : opened.log->Since(0)) {
+		if (event.kind == Event::kMoved) {
+			EXPECT_EQ(event.where, BPoint(100, 120));
+		}
+	}
+
+	size_t mark = opened.log->Mark();
+	Shell("xdotool windowmove " + Id(opened.id) + " 400 300");
+	Event moved;
+	ASSERT_TRUE(opened.log->WaitFor(mark, [](const Event& event) {
+		return event.kind == Event::kMoved
+			&& event.where == BPoint(400, 300); }, &moved));
+	EXPECT_EQ(Place(opened), "400,300");
+
+	// The manager holds a resize to the limits.
+	mark = opened.log->Mark();
+	Shell("xdotool windowsize " + Id(opened.id) + " 900 100");
+	Event resized;
+	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kResized, &resized));
+	EXPECT_EQ(resized.width, 400);
+	EXPECT_EQ(resized.height, 99);
+}
+
+
+TEST_F(X11WindowManagerTest, ActivateAsksTheManager)
+{
+	Opened first = Open(BRect(100, 100, 299, 199));
+	Opened second = Open(BRect(400, 100, 599, 199));
+	ASSERT_TRUE(Framed(first));
+	ASSERT_TRUE(Framed(second));
+	ASSERT_TRUE(Focus(second));
+	EXPECT_TRUE(Focus(first));
+	EXPECT_TRUE(Eventually([&]() {
+		bool active = true;
+		for (const Event& event : second.log->Since(0)) {
+			if (event.kind == Event::kActivated)
+				active = event.active;
+		}
+		return !active;
+	}));
+
+	// A modal window stands over the active one.
+	Opened alert = Open(BRect(150, 150, 349, 229), B_NOT_RESIZABLE,
+		B_MODAL_WINDOW);
+	ASSERT_NE(alert.id, 0ul);
+	char transient[64];
+	snprintf(transient, sizeof(transient), "window id # 0x%lx", first.id);
+	EXPECT_NE(Shell("xprop -id " + Id(alert.id) + " WM_TRANSIENT_FOR").find(
+		transient), std::string::npos);
+	EXPECT_TRUE(Framed(alert));
 }
