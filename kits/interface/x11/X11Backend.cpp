@@ -284,19 +284,29 @@ X11Backend::RemoveWindow(X11Window* window)
 }
 
 
+// A manager names a window of its own on the root, and the window names
+// itself: a name left behind by a manager that quit leads nowhere.
 bool
 X11Backend::HasWindowManager()
+{
+	Window check = _CheckWindow(fRoot);
+	return check != None && _CheckWindow(check) == check;
+}
+
+
+Window
+X11Backend::_CheckWindow(Window window)
 {
 	Atom type = None;
 	int format = 0;
 	unsigned long count = 0;
 	unsigned long remaining = 0;
 	unsigned char* data = NULL;
-	bool found = false;
-	if (XGetWindowProperty(fDisplay, fRoot, fAtoms.netSupportingWMCheck, 0,
+	Window found = None;
+	if (XGetWindowProperty(fDisplay, window, fAtoms.netSupportingWMCheck, 0,
 			1, False, XA_WINDOW, &type, &format, &count, &remaining, &data)
 			== Success && type == XA_WINDOW && format == 32 && count == 1)
-		found = *(const Window*)data != None;
+		found = *(const Window*)data;
 	if (data != NULL)
 		XFree(data);
 	return found;

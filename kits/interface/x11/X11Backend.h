@@ -80,6 +80,7 @@ private:
 	void _Dispatch(XEvent& event);
 	void _NoteTime(const XEvent& event);
 	void _GrabPopup();
+	Window _CheckWindow(Window window);
 
 	std::mutex fLock;
 	Display* fDisplay;

@@ -75,6 +75,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fMinHeight(config.minHeight),
 	fMaxHeight(config.maxHeight),
 	fGeometry(X11Geometry::FromFrame(config.frame)),
+	fParent(backend->Root()),
 	fConfigureSerial(0),
 	fShown(false),
 	fMapped(false),
@@ -449,7 +450,7 @@ X11Window::HandleEvent(XEvent& event)
 			_HandleConfigure(event.xconfigure);
 			break;
 		case ReparentNotify:
-			_UpdatePlace(fGeometry.width, fGeometry.height);
+			_HandleReparent(event.xreparent);
 			break;
 		case Expose:
 			_HandleExpose(event.xexpose);
@@ -505,7 +506,23 @@ X11Window::_HandleConfigure(const XConfigureEvent& event)
 	}
 	if (event.serial < fConfigureSerial)
 		return;
-	_UpdatePlace(event.width, event.height);
+	if (fParent == fBackend->Root())
+		_ReportPlace(event.x, event.y, event.width, event.height);
+	else
+		_UpdatePlace(event.width, event.height);
+}
+
+
+// While the manager builds its frame the place is in flux: its synthetic
+// event tells where the window ends up. Back on the root, the event says.
+void
+X11Window::_HandleReparent(const XReparentEvent& event)
+{
+	if (event.window != fWindow)
+		return;
+	fParent = event.parent;
+	if (fParent == fBackend->Root())
+		_ReportPlace(event.x, event.y, fGeometry.width, fGeometry.height);
 }
 
 

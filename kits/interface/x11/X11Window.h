@@ -50,6 +50,7 @@ private:
 	void _Focus();
 
 	void _HandleConfigure(const XConfigureEvent& event);
+	void _HandleReparent(const XReparentEvent& event);
 	void _UpdatePlace(int width, int height);
 	void _ReportPlace(int x, int y, int width, int height);
 	void _HandleExpose(const XExposeEvent& event);
@@ -79,6 +80,7 @@ private:
 
 	// Where the server has the client area, as last requested or heard.
 	X11Geometry fGeometry;
+	Window fParent;
 	unsigned long fConfigureSerial;
 	bool fShown;
 	bool fMapped;
