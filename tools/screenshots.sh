@@ -8,6 +8,7 @@ out=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/runtime"
+[ -d "$build/share" ] && ln -s "$build/share" "$work/share"
 chmod 700 "$work/runtime"
 
 for program in Haulport Ringlane; do
