@@ -246,7 +246,8 @@ X11Backend::CreateWindow(const BackendWindowConfig& config,
 	fWindows[window->XWindow()] = window;
 	if (fTrace) {
 		fprintf(stderr, "window 0x%lx%s \"%s\"\n", window->XWindow(),
-			config.popup ? " popup" : "", config.title);
+			config.popup ? " popup" : "",
+			config.title != NULL ? config.title : "");
 	}
 	return window;
 }

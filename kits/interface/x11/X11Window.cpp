@@ -152,9 +152,21 @@ X11Window::_Create(const BackendWindowConfig& config)
 		XSetWMHints(fDisplay, fWindow, hints);
 		XFree(hints);
 	}
-	long pid = (long)getpid();
-	XChangeProperty(fDisplay, fWindow, fBackend->Atoms().netWMPid,
-		XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&pid, 1);
+	// The process id means something only with the machine's name.
+	char host[256];
+	XTextProperty machine;
+	char* names[] = { host };
+	if (gethostname(host, sizeof(host)) == 0) {
+		host[sizeof(host) - 1] = '\0';
+		if (XStringListToTextProperty(names, 1, &machine)) {
+			XSetWMClientMachine(fDisplay, fWindow, &machine);
+			XFree(machine.value);
+			long pid = (long)getpid();
+			XChangeProperty(fDisplay, fWindow, fBackend->Atoms().netWMPid,
+				XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&pid,
+				1);
+		}
+	}
 	_SetClass(config.title);
 	_SetTitle(config.title);
 	_SetSizeHints();

@@ -884,13 +884,14 @@ TEST_F(X11BackendTest, TitleAndClassName)
 		0, 32768, 0, 32768, title.c_str());
 	ASSERT_NE(opened.id, 0ul);
 	std::string properties = Shell("LC_ALL=C.UTF-8 xprop -id " + Id(opened.id)
-		+ " _NET_WM_NAME WM_NAME WM_CLASS");
+		+ " _NET_WM_NAME WM_NAME WM_CLASS _NET_WM_PID");
 	EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\""),
 		std::string::npos) << properties;
 	EXPECT_NE(properties.find("WM_NAME("), std::string::npos) << properties;
-	std::string leaf = ExecutableFolder();
 	EXPECT_NE(properties.find("WM_CLASS(STRING) = \"unit_tests\", \""),
 		std::string::npos) << properties;
+	EXPECT_NE(properties.find("_NET_WM_PID(CARDINAL) = "
+		+ std::to_string(getpid())), std::string::npos) << properties;
 
 	// A renamed window is found by its new name; bytes that are not
 	// UTF-8 do not reach the server.
