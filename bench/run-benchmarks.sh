@@ -12,6 +12,9 @@ mkdir -p "$work/config" "$work/runtime" "$work/base"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 export MOSSGATE_TERMINAL=/bin/true
+# The argument runs are timed without a display; the window benchmark at
+# the end uses it.
+SHOWN_DISPLAY=${DISPLAY:-}
 unset DISPLAY
 folder="$work/runtime/Mossgate_Haulport"
 base="$work/base"
@@ -45,3 +48,8 @@ done
 run 10000 "10001"
 
 "$build/bench/hot_paths" --benchmark_min_time=0.2
+
+if [ -n "${SHOWN_DISPLAY:-}" ]; then
+	DISPLAY=$SHOWN_DISPLAY /usr/bin/python3 "$here/window-bench.py" "$build" \
+		"${WINDOW_RUNS:-30}"
+fi
