@@ -141,7 +141,8 @@ typedef DisplayBackend* (*display_module_entry)(int32 interfaceVersion,
 	const DisplayModuleHost* host);
 #define kDisplayModuleEntry "mossgate_display_module"
 static const int32 kDisplayModuleHostVersion = 1;
-// The module's file name; the loader looks for it, in order, in
+// The module's file name. Only when $DISPLAY is set, and only at the
+// first display_backend() call, the loader looks for it, in order, in
 // $MOSSGATE_DISPLAY_MODULE (a full path, the only place tried when set),
 // <executable's folder>/../lib/mossgate/, <executable's
 // folder>/../<library folder>/mossgate/, and the executable's folder.

@@ -477,9 +477,10 @@ protected:
 			ASSERT_TRUE(HaveTool(tool)) << tool;
 	}
 
+	// The listener outlives the window: members go in reverse order.
 	struct Opened {
-		std::unique_ptr<BackendWindow> window;
 		std::unique_ptr<EventLog> log;
+		std::unique_ptr<BackendWindow> window;
 		std::string title;
 		unsigned long id = 0;
 	};
@@ -1053,13 +1054,21 @@ TEST_P(X11KeyTest, KeysArriveAsTheKitsBytes)
 	ASSERT_NE(opened.id, 0ul);
 	ASSERT_TRUE(Focus(opened));
 
-	size_t mark = opened.log->Mark();
-	int status = -1;
-	std::string output = Shell("LC_ALL=C.UTF-8 xdotool " + std::string(
-		test.command) + " 2>&1", &status);
-	ASSERT_EQ(status, 0) << output;
+	// For a character the key map lacks, xdotool maps a spare key for a
+	// moment; when it maps it back before the key is looked up, the key
+	// gives nothing, so that one is typed again.
+	size_t mark = 0;
 	Event down;
-	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kKeyDown, &down));
+	bool arrived = false;
+	for (int attempt = 0; attempt < 4 && !arrived; attempt++) {
+		mark = opened.log->Mark();
+		int status = -1;
+		std::string output = Shell("LC_ALL=C.UTF-8 xdotool " + std::string(
+			test.command) + " 2>&1", &status);
+		ASSERT_EQ(status, 0) << output;
+		arrived = opened.log->WaitFor(mark, Event::kKeyDown, &down, 1500);
+	}
+	ASSERT_TRUE(arrived);
 	EXPECT_EQ(down.bytes, test.bytes);
 	EXPECT_EQ(down.rawChar, test.rawChar);
 	EXPECT_EQ(down.modifiers & (kCommand | B_SHIFT_KEY | B_OPTION_KEY),
