@@ -63,17 +63,22 @@ class WindowTest(SandboxTest):
                            MOSSGATE_URL_OPENER=opener,
                            MOSSGATE_BEEP_LOG=os.path.join(self.box.records,
                                                           "beeps"))
+        log = open(os.path.join(self.box.records, "stderr.%d"
+                                % len(self.processes)), "w+")
+        self.addCleanup(log.close)
         process = subprocess.Popen([path], env=env, cwd=self.box.home,
                                    stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=log)
+        process.log = log
         self.processes.append(process)
         window = self.desktop.wait_window(program)[0]
         self.desktop.focus(window)
         return process, window
 
     def finish(self, process):
-        self.assertEqual(process.wait(15), 0)
+        status = process.wait(15)
+        process.log.seek(0)
+        self.assertEqual(status, 0, process.log.read()[-3000:])
 
     def shot(self, window, name):
         os.makedirs(SCREENSHOTS, exist_ok=True)
