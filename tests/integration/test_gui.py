@@ -183,10 +183,13 @@ class WindowTest(SandboxTest):
                 self.finish(process)
 
     def test_help_item(self):
+        # Chosen with the mouse this time: Help... is the second item.
         for program in ("Haulport", "Ringlane"):
             with self.subTest(program=program):
                 process, window = self.start(program)
-                self.choose(window, 2)
+                popup = self.open_menu(window)
+                self.desktop.click(popup, 30, 28)
+                self.desktop.wait_popup(present=False)
                 self.alert(program)
                 self.desktop.key("Return")
                 self.assertTrue(wait_for(
