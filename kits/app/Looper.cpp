@@ -287,8 +287,11 @@ BLooper::Quit()
 		condemned = fState->deleteWhenDone;
 	}
 	uint64 id = _LooperId(this);
+	int32 locks = CountLocks();
 	_EndLoop();
-	while (IsLocked())
+	// A looper that is quitting itself may be deleted by its own thread as
+	// soon as the last lock is given back: nothing here touches it after.
+	for (int32 i = 0; i < locks; i++)
 		Unlock();
 	if (condemned) {
 		_WaitUntilGone(this, id);

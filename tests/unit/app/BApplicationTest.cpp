@@ -193,30 +193,42 @@ TEST(BApplicationTest, QuitAsksEveryWindow)
 
 // Closing the window quits the application, as the programs do: the
 // window's own thread quits it while the application asks its windows.
+// With a delay, the application is already waiting for the window's lock
+// when the window lets go of it to delete itself.
 class ClosingWindow : public TestWindow {
 public:
-	ClosingWindow(std::vector<std::string>* log)
-		: TestWindow(log, "closing", true) {}
+	ClosingWindow(std::vector<std::string>* log, int delayMs = 0)
+		: TestWindow(log, "closing", true), fDelayMs(delayMs) {}
 
 	bool QuitRequested() override
 	{
 		be_app->PostMessage(B_QUIT_REQUESTED);
+		std::this_thread::sleep_for(std::chrono::milliseconds(fDelayMs));
 		return true;
 	}
+
+private:
+	int fDelayMs;
 };
 
 
 TEST(BApplicationTest, WindowThatClosesItselfQuitsTheApp)
 {
-	for (int round = 0; round < 50; round++) {
+	for (int round = 0; round < 60; round++) {
 		std::vector<std::string> log;
 		RecordingApp* app = new RecordingApp;
 		const char* args[] = {"prog"};
 		app->_SetCommandLine(1, args);
-		ClosingWindow* window = new ClosingWindow(&log);
+		ClosingWindow* window = new ClosingWindow(&log, round % 3);
 		window->Run();
-		window->PostMessage(B_QUIT_REQUESTED);
+		// Closed while the application's loop runs, as a person does.
+		std::thread closer([window, round] {
+			if (round % 2 == 1)
+				std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			window->PostMessage(B_QUIT_REQUESTED);
+		});
 		app->Run();
+		closer.join();
 		// The window is gone once the application is: it either went by
 		// itself or the application waited for it.
 		delete app;
