@@ -1,7 +1,10 @@
 #include "HandlerWindow.h"
 
+#include <string.h>
+
 #include <Application.h>
 #include <Box.h>
+#include <DataIO.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
@@ -145,6 +148,8 @@ HandlerWindow::SaveSettings()
 	status_t status = _SettingsFile(path);
 	if (status != B_OK)
 		return status;
+	if (_HoldsAlready(path, settings))
+		return B_OK;
 	return _WriteAtomically(path, settings);
 }
 
@@ -195,6 +200,28 @@ HandlerWindow::_SettingsFile(BPath& path) const
 	if (status != B_OK)
 		return status;
 	return path.Append(fProfile.settingsPath);
+}
+
+
+// Most runs end where they started: a file that already holds exactly
+// these bytes is left as it is, which spares the file system a replace.
+bool
+HandlerWindow::_HoldsAlready(const BPath& path, const BMessage& settings)
+	const
+{
+	BMallocIO flattened;
+	if (settings.Flatten(&flattened) != B_OK)
+		return false;
+	BFile file(path.Path(), B_READ_ONLY);
+	off_t size;
+	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK
+		|| size != (off_t)flattened.BufferLength())
+		return false;
+	char stored[256];
+	if (size > (off_t)sizeof(stored)
+		|| file.ReadAt(0, stored, size) != (ssize_t)size)
+		return false;
+	return memcmp(stored, flattened.Buffer(), size) == 0;
 }
 
 

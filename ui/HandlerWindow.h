@@ -32,6 +32,7 @@ private:
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
 	status_t _SettingsFile(BPath& path) const;
+	bool _HoldsAlready(const BPath& path, const BMessage& settings) const;
 	status_t _WriteAtomically(const BPath& path, const BMessage& settings);
 
 	const HandlerProfile& fProfile;
