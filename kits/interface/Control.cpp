@@ -3,9 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <Looper.h>
 #include <Message.h>
-#include <OS.h>
 #include <Window.h>
 
 
@@ -13,9 +11,8 @@ BControl::BControl(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
 	:
 	BView(frame, name, resizingMode, flags),
+	BInvoker(message, NULL),
 	fLabel(strdup(label != NULL ? label : "")),
-	fMessage(message),
-	fTarget(NULL),
 	fValue(B_CONTROL_OFF),
 	fEnabled(true)
 {
@@ -25,7 +22,6 @@ BControl::BControl(BRect frame, const char* name, const char* label,
 BControl::~BControl()
 {
 	free(fLabel);
-	delete fMessage;
 }
 
 
@@ -123,62 +119,11 @@ BControl::IsEnabled() const
 }
 
 
-void
-BControl::SetMessage(BMessage* message)
-{
-	if (message == fMessage)
-		return;
-	delete fMessage;
-	fMessage = message;
-}
-
-
-BMessage*
-BControl::Message() const
-{
-	return fMessage;
-}
-
-
-uint32
-BControl::Command() const
-{
-	return fMessage != NULL ? fMessage->what : 0;
-}
-
-
-status_t
-BControl::SetTarget(BHandler* target)
-{
-	fTarget = target;
-	return B_OK;
-}
-
-
-BHandler*
-BControl::Target() const
-{
-	return fTarget;
-}
-
-
 // Posts a copy of the message with the time, the control and its value.
 status_t
 BControl::Invoke(BMessage* message)
 {
-	if (message == NULL)
-		message = fMessage;
-	if (message == NULL)
-		return B_BAD_VALUE;
-	BHandler* target = fTarget != NULL ? fTarget : (BHandler*)Window();
-	BLooper* looper = target != NULL ? target->Looper() : NULL;
-	if (looper == NULL)
-		return B_BAD_HANDLER;
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
-	copy.AddInt32("be:value", fValue);
-	return looper->PostMessage(&copy, target);
+	return PostCopy(message, Window(), this, "be:value", fValue);
 }
 
 

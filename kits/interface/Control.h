@@ -1,6 +1,7 @@
 #ifndef _CONTROL_H
 #define _CONTROL_H
 
+#include <Invoker.h>
 #include <View.h>
 
 class BMessage;
@@ -12,7 +13,7 @@ enum {
 
 // A view the user works with that sends a message when invoked: to its
 // target, or to its window when it has none.
-class BControl : public BView {
+class BControl : public BView, public BInvoker {
 public:
 	BControl(BRect frame, const char* name, const char* label,
 		BMessage* message, uint32 resizingMode, uint32 flags);
@@ -30,12 +31,6 @@ public:
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 
-	// The control owns its message.
-	void SetMessage(BMessage* message);
-	BMessage* Message() const;
-	uint32 Command() const;
-	status_t SetTarget(BHandler* target);
-	BHandler* Target() const;
 	virtual status_t Invoke(BMessage* message = NULL);
 
 protected:
@@ -47,8 +42,6 @@ private:
 	BControl& operator=(const BControl&);
 
 	char* fLabel;
-	BMessage* fMessage;
-	BHandler* fTarget;
 	int32 fValue;
 	bool fEnabled;
 };

@@ -36,9 +36,8 @@ BMenuItem::_Init(const char* label, BMessage* message, char shortcut,
 	uint32 modifiers)
 {
 	fLabel = strdup(label != NULL ? label : "");
-	fMessage = message;
+	SetMessage(message);
 	fMenu = NULL;
-	fTarget = NULL;
 	fFrame = BRect();
 	fShortcut = shortcut;
 	fModifiers = shortcut != 0 ? modifiers | B_COMMAND_KEY : 0;
@@ -57,7 +56,6 @@ BMenuItem::~BMenuItem()
 		fSubmenu->RemoveSelf();
 		delete fSubmenu;
 	}
-	delete fMessage;
 	free(fLabel);
 }
 
@@ -167,71 +165,18 @@ BMenuItem::IsSelected() const
 }
 
 
-void
-BMenuItem::SetMessage(BMessage* message)
-{
-	if (message == fMessage)
-		return;
-	delete fMessage;
-	fMessage = message;
-}
-
-
-BMessage*
-BMenuItem::Message() const
-{
-	return fMessage;
-}
-
-
-uint32
-BMenuItem::Command() const
-{
-	return fMessage != NULL ? fMessage->what : 0;
-}
-
-
-status_t
-BMenuItem::SetTarget(BHandler* target)
-{
-	fTarget = target;
-	return B_OK;
-}
-
-
-BHandler*
-BMenuItem::Target() const
-{
-	return fTarget;
-}
-
-
 // Posts a copy of the message, marked with the time, the item and its
 // index as the invoked messages of the platform are.
 status_t
 BMenuItem::Invoke(BMessage* message)
 {
-	if (message == NULL)
-		message = fMessage;
-	if (message == NULL)
+	if (message == NULL && Message() == NULL)
 		return B_BAD_VALUE;
 	if (!IsEnabled())
 		return B_NOT_ALLOWED;
-
-	BHandler* target = fTarget;
-	if (target == NULL) {
-		BMenu* root = fMenu != NULL ? fMenu->_RootMenu() : NULL;
-		target = root != NULL ? root->Window() : NULL;
-	}
-	BLooper* looper = target != NULL ? target->Looper() : NULL;
-	if (looper == NULL)
-		return B_BAD_HANDLER;
-
-	BMessage copy(*message);
-	copy.AddInt64("when", system_time());
-	copy.AddPointer("source", this);
-	copy.AddInt32("index", fMenu != NULL ? fMenu->IndexOf(this) : -1);
-	return looper->PostMessage(&copy, target);
+	BMenu* root = fMenu != NULL ? fMenu->_RootMenu() : NULL;
+	return PostCopy(message, root != NULL ? root->Window() : NULL, this,
+		"index", fMenu != NULL ? fMenu->IndexOf(this) : -1);
 }
 
 

@@ -4,6 +4,8 @@
 #include <InterfaceDefs.h>
 #include <Rect.h>
 
+#include <Invoker.h>
+
 class BHandler;
 class BMenu;
 class BMessage;
@@ -11,7 +13,7 @@ class BMessage;
 // One entry of a menu: a label, or a submenu that the item owns, and the
 // message it sends when invoked. The message goes to the target, or to
 // the window of the menu tree the item belongs to.
-class BMenuItem {
+class BMenuItem : public BInvoker {
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0,
 		uint32 modifiers = 0);
@@ -32,12 +34,6 @@ public:
 	BRect Frame() const;
 	bool IsSelected() const;
 
-	// The item owns its message.
-	void SetMessage(BMessage* message);
-	BMessage* Message() const;
-	uint32 Command() const;
-	status_t SetTarget(BHandler* target);
-	BHandler* Target() const;
 	virtual status_t Invoke(BMessage* message = NULL);
 
 protected:
@@ -63,10 +59,8 @@ private:
 	void _DrawSubmenuArrow();
 
 	char* fLabel;
-	BMessage* fMessage;
 	BMenu* fSubmenu;
 	BMenu* fMenu;
-	BHandler* fTarget;
 	BRect fFrame;
 	char fShortcut;
 	uint32 fModifiers;
