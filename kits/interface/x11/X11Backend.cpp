@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -25,6 +26,15 @@ static const int kMaxGrabTries = 200;
 
 static std::mutex sOpenLock;
 static std::atomic<X11Backend*> sBackend(NULL);
+
+
+double
+trace_milliseconds()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
 
 
 // A request on a window that went away meanwhile is no reason to stop
@@ -116,6 +126,9 @@ X11Backend::X11Backend()
 	fActive(NULL),
 	fGrabPending(false),
 	fGrabTries(0),
+	fPainted(false),
+	fInputMethodWanted(false),
+	fInputMethodTried(false),
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
@@ -168,7 +181,6 @@ X11Backend::_Init()
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
 	fKeyboard.Update(fDisplay);
 	fResourceName = ExecutableLeafName();
-	_OpenInputMethod();
 	XSync(fDisplay, False);
 	return B_OK;
 }
@@ -199,15 +211,26 @@ X11Backend::_ChooseVisual()
 
 
 // The input method named by XMODIFIERS, or Xlib's own one when that is
-// not running.
+// not running. Opening it reads the locale's compose tables, which the
+// first paint does not need: it waits for that paint or the first key,
+// whichever comes first. Until then keys are looked up without it.
 void
 X11Backend::_OpenInputMethod()
 {
+	fInputMethodTried = true;
+	double start = fTrace ? trace_milliseconds() : 0;
 	XSetLocaleModifiers("");
 	fInputMethod = XOpenIM(fDisplay, NULL, NULL, NULL);
 	if (fInputMethod == NULL) {
 		XSetLocaleModifiers("@im=none");
 		fInputMethod = XOpenIM(fDisplay, NULL, NULL, NULL);
+	}
+	for (auto& entry : fWindows)
+		entry.second->CreateInputContext();
+	if (fTrace) {
+		fprintf(stderr, "input method %s in %.1f ms\n",
+			fInputMethod != NULL ? "opened" : "missing",
+			trace_milliseconds() - start);
 	}
 }
 
@@ -380,6 +403,37 @@ X11Backend::_GrabPopup()
 
 
 void
+X11Backend::Painted()
+{
+	if (fPainted)
+		return;
+	fPainted = true;
+	if (fTrace)
+		fprintf(stderr, "first paint at %.2f\n", trace_milliseconds());
+	WantInputMethod();
+}
+
+
+void
+X11Backend::WantInputMethod()
+{
+	if (fInputMethodWanted)
+		return;
+	fInputMethodWanted = true;
+	Wake();
+}
+
+
+// Runs on the event thread once the events at hand are handled.
+void
+X11Backend::_DoDeferredWork()
+{
+	if (fInputMethodWanted && !fInputMethodTried)
+		_OpenInputMethod();
+}
+
+
+void
 X11Backend::Wake()
 {
 	char byte = 1;
@@ -406,6 +460,7 @@ X11Backend::_EventLoop()
 					continue;
 				_Dispatch(event);
 			}
+			_DoDeferredWork();
 			if (fGrabPending) {
 				_GrabPopup();
 				timeout = kGrabRetryTimeout;
@@ -428,6 +483,10 @@ X11Backend::_Dispatch(XEvent& event)
 {
 	_NoteTime(event);
 	switch (event.type) {
+		case KeyPress:
+			// This key still goes by the plain key map.
+			WantInputMethod();
+			break;
 		case MappingNotify:
 			XRefreshKeyboardMapping(&event.xmapping);
 			fKeyboard.Update(fDisplay);

@@ -17,6 +17,9 @@
 class X11Clipboard;
 class X11Window;
 
+// A monotonic clock for the trace, in milliseconds.
+double trace_milliseconds();
+
 // The process's one connection to the X server. Every Xlib call happens
 // with fLock held; a thread of the backend's own reads the events and
 // hands them to the windows, which call their listeners with the lock
@@ -68,6 +71,11 @@ public:
 	void PopupShown(X11Window* window);
 	void PopupHidden(X11Window* window);
 	void Wake();
+	// A window of the process showed its first pixels; what the first
+	// paint did not need may start now.
+	void Painted();
+	// Asks the event thread to open the input method, once.
+	void WantInputMethod();
 
 private:
 	X11Backend();
@@ -77,6 +85,7 @@ private:
 	bool _ChooseVisual();
 	void _OpenInputMethod();
 	void _EventLoop();
+	void _DoDeferredWork();
 	void _Dispatch(XEvent& event);
 	void _NoteTime(const XEvent& event);
 	void _GrabPopup();
@@ -104,6 +113,9 @@ private:
 	std::vector<X11Window*> fPopups;
 	bool fGrabPending;
 	int fGrabTries;
+	bool fPainted;
+	bool fInputMethodWanted;
+	bool fInputMethodTried;
 	bool fTrace;
 };
 

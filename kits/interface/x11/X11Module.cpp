@@ -92,6 +92,8 @@ mossgate_display_module(int32 interfaceVersion, const DisplayModuleHost* host)
 		return NULL;
 	std::lock_guard<std::mutex> guard(sLock);
 	double start = Milliseconds();
+	if (getenv("MOSSGATE_DISPLAY_TRACE") != NULL)
+		fprintf(stderr, "module entry at %.2f\n", start);
 	X11Backend* backend = X11Backend::Open();
 	if (backend == NULL)
 		return NULL;

@@ -110,6 +110,28 @@ X11Window::~X11Window()
 }
 
 
+// A window made before the backend opened its input method gets its
+// context later; the focus it has by then goes to the context too.
+void
+X11Window::CreateInputContext()
+{
+	XIM inputMethod = fBackend->InputMethod();
+	if (fInputContext != NULL || inputMethod == NULL || fGone)
+		return;
+	fInputContext = XCreateIC(inputMethod, XNInputStyle,
+		XIMPreeditNothing | XIMStatusNothing, XNClientWindow, fWindow,
+		XNFocusWindow, fWindow, (char*)NULL);
+	if (fInputContext == NULL)
+		return;
+	long filterMask = 0;
+	XGetICValues(fInputContext, XNFilterEvents, &filterMask, (char*)NULL);
+	if ((filterMask & ~kEventMask) != 0)
+		XSelectInput(fDisplay, fWindow, kEventMask | filterMask);
+	if (fPopup ? fShown : fActive)
+		XSetICFocus(fInputContext);
+}
+
+
 // Runs with the backend's lock held, from CreateWindow().
 void
 X11Window::_Create(const BackendWindowConfig& config)
@@ -130,17 +152,7 @@ X11Window::_Create(const BackendWindowConfig& config)
 			| CWBorderPixel | CWEventMask | CWOverrideRedirect | CWSaveUnder,
 		&attributes);
 	fImage = new X11Image(fDisplay, fBackend->XVisual(), fBackend->Depth());
-
-	if (fBackend->InputMethod() != NULL) {
-		fInputContext = XCreateIC(fBackend->InputMethod(), XNInputStyle,
-			XIMPreeditNothing | XIMStatusNothing, XNClientWindow, fWindow,
-			XNFocusWindow, fWindow, (char*)NULL);
-	}
-	if (fInputContext != NULL) {
-		long filterMask = 0;
-		XGetICValues(fInputContext, XNFilterEvents, &filterMask, (char*)NULL);
-		XSelectInput(fDisplay, fWindow, kEventMask | filterMask);
-	}
+	CreateInputContext();
 
 	Atom protocols[] = { fBackend->Atoms().wmDeleteWindow };
 	XSetWMProtocols(fDisplay, fWindow, protocols, 1);
@@ -438,6 +450,9 @@ X11Window::Present(const uint32* pixels, int32 width, int32 height,
 		return;
 	fImage->Put(fWindow, fBackend->CopyGC(), pixels, stride, left, top,
 		right, bottom);
+	// Pixels put before the server mapped the window may be lost.
+	if (fMapped)
+		fBackend->Painted();
 }
 
 

@@ -36,6 +36,8 @@ public:
 	Window XWindow() const { return fWindow; }
 	bool IsPopup() const { return fPopup; }
 	void HandleEvent(XEvent& event);
+	// Once the backend has its input method.
+	void CreateInputContext();
 	// Takes the pointer and the keyboard for a shown popup; false while
 	// the server refuses.
 	bool Grab();
