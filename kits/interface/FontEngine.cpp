@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <FontCache.h>
+
 const float FontEngine::kFallbackAdvance = 0.6f;
 
 static const uint32 kReplacementCharacter = 0xfffd;
@@ -149,6 +151,12 @@ FontEngine::SetPath(const char* path)
 {
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
+	{
+		// The file in use already keeps its glyphs.
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fFace != NULL && fPath == path)
+			return B_OK;
+	}
 	Face* face = OpenFace(path);
 	if (face == NULL)
 		return access(path, R_OK) == 0 ? B_BAD_DATA : B_ENTRY_NOT_FOUND;
@@ -371,7 +379,17 @@ CreateEngine(BFont::family_id family)
 			const char* path = getenv("MOSSGATE_FONT");
 			if (path != NULL && path[0] != '\0')
 				return new FontEngine(path);
-			return new FontEngine(NULL, kPlainCandidates);
+			// The desktop's font of the last run, so that a window
+			// measures the same with a display and without.
+			std::string cached = FontCache::Read();
+			if (cached.empty())
+				return new FontEngine(NULL, kPlainCandidates);
+			std::vector<const char*> candidates(1, cached.c_str());
+			for (const char* const* candidate = kPlainCandidates;
+					*candidate != NULL; candidate++)
+				candidates.push_back(*candidate);
+			candidates.push_back(NULL);
+			return new FontEngine(NULL, candidates.data());
 		}
 	}
 }

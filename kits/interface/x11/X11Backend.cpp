@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "X11Clipboard.h"
@@ -127,6 +128,7 @@ X11Backend::X11Backend()
 	fGrabPending(false),
 	fGrabTries(0),
 	fPainted(false),
+	fPaintSeen(false),
 	fInputMethodWanted(false),
 	fInputMethodTried(false),
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL)
@@ -409,8 +411,21 @@ X11Backend::Painted()
 		return;
 	fPainted = true;
 	if (fTrace)
-		fprintf(stderr, "first paint at %.2f\n", trace_milliseconds());
+		fprintf(stderr, "first paint at %.2f ms\n", trace_milliseconds());
 	WantInputMethod();
+	std::lock_guard<std::mutex> guard(fPaintLock);
+	fPaintSeen = true;
+	fPaintCondition.notify_all();
+}
+
+
+bool
+X11Backend::WaitUntilPainted(int milliseconds)
+{
+	std::unique_lock<std::mutex> lock(fPaintLock);
+	return fPaintCondition.wait_for(lock,
+		std::chrono::milliseconds(milliseconds), [this]() {
+			return fPaintSeen; });
 }
 
 

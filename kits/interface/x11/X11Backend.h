@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,10 @@ public:
 	// Asks the event thread to open the input method, once.
 	void WantInputMethod();
 
+	// For the module's own threads, without the lock: waits until a
+	// window was painted, at most milliseconds; true when it was.
+	bool WaitUntilPainted(int milliseconds);
+
 private:
 	X11Backend();
 	~X11Backend();
@@ -114,6 +119,9 @@ private:
 	bool fGrabPending;
 	int fGrabTries;
 	bool fPainted;
+	std::mutex fPaintLock;
+	std::condition_variable fPaintCondition;
+	bool fPaintSeen;
 	bool fInputMethodWanted;
 	bool fInputMethodTried;
 	bool fTrace;
