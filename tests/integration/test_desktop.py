@@ -26,7 +26,8 @@ class DesktopTest(SandboxTest):
 
     def test_install_layout(self):
         for name in ("bin/Haulport", "bin/Ringlane", "bin/mossgate-terminal",
-                     "bin/rsrc", "share/applications/haulport.desktop",
+                     "bin/rsrc", "lib/mossgate/libmossgate-x11.so",
+                     "share/applications/haulport.desktop",
                      "share/applications/ringlane.desktop",
                      "share/icons/hicolor/16x16/apps/"
                      "application-x-vnd.mossgate-haulport.png",
