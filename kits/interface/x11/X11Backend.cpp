@@ -122,6 +122,7 @@ X11Backend::X11Backend()
 	fOwnWindow(None),
 	fGC(NULL),
 	fInputMethod(NULL),
+	fKeyboardReady(false),
 	fClipboard(NULL),
 	fLastEventTime(CurrentTime),
 	fActive(NULL),
@@ -181,9 +182,7 @@ X11Backend::_Init()
 	fGC = XCreateGC(fDisplay, fOwnWindow, 0, NULL);
 	XSetGraphicsExposures(fDisplay, fGC, False);
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
-	fKeyboard.Update(fDisplay);
 	fResourceName = ExecutableLeafName();
-	XSync(fDisplay, False);
 	return B_OK;
 }
 
@@ -445,6 +444,19 @@ X11Backend::_DoDeferredWork()
 {
 	if (fInputMethodWanted && !fInputMethodTried)
 		_OpenInputMethod();
+	if (fPainted)
+		Keyboard();
+}
+
+
+const X11Keyboard&
+X11Backend::Keyboard()
+{
+	if (!fKeyboardReady) {
+		fKeyboardReady = true;
+		fKeyboard.Update(fDisplay);
+	}
+	return fKeyboard;
 }
 
 
@@ -504,6 +516,7 @@ X11Backend::_Dispatch(XEvent& event)
 			break;
 		case MappingNotify:
 			XRefreshKeyboardMapping(&event.xmapping);
+			fKeyboardReady = true;
 			fKeyboard.Update(fDisplay);
 			return;
 		case SelectionRequest:

@@ -60,7 +60,9 @@ public:
 	GC CopyGC() const { return fGC; }
 	XIM InputMethod() const { return fInputMethod; }
 	const X11Atoms& Atoms() const { return fAtoms; }
-	const X11Keyboard& Keyboard() const { return fKeyboard; }
+	// The key map is read when an event first needs it, or after the
+	// first paint.
+	const X11Keyboard& Keyboard();
 	const std::string& ResourceName() const { return fResourceName; }
 	Time LastEventTime() const { return fLastEventTime; }
 
@@ -108,6 +110,7 @@ private:
 	XIM fInputMethod;
 	X11Atoms fAtoms;
 	X11Keyboard fKeyboard;
+	bool fKeyboardReady;
 	X11Clipboard* fClipboard;
 	std::string fResourceName;
 	int fWakePipe[2];

@@ -1,5 +1,6 @@
 #include "X11FontChooser.h"
 
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <mutex>
 #include <thread>
 
 #include <FontCache.h>
@@ -17,6 +19,7 @@
 // A window that never paints does not hold the refresh back for good.
 static const int kRefreshDelayLimit = 3000;
 static const int kRefreshNiceness = 10;
+static const char* const kFontconfigLibrary = "libfontconfig.so.1";
 
 
 static bool
@@ -59,31 +62,87 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 }
 
 
+namespace {
+
+// fontconfig and the libraries it brings (FreeType, expat, libpng...)
+// are loaded only when it is asked, which a start with the cache does
+// after its first paint.
+struct Fontconfig {
+	decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts;
+	decltype(&FcNameParse) nameParse;
+	decltype(&FcConfigSubstitute) configSubstitute;
+	decltype(&FcDefaultSubstitute) defaultSubstitute;
+	decltype(&FcFontMatch) fontMatch;
+	decltype(&FcPatternGetString) patternGetString;
+	decltype(&FcPatternDestroy) patternDestroy;
+	decltype(&FcConfigDestroy) configDestroy;
+
+	bool Load()
+	{
+		// It stays loaded: it keeps state of its own until the process
+		// ends.
+		void* library = dlopen(kFontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+		if (library == NULL)
+			return false;
+		return Find(library, "FcInitLoadConfigAndFonts",
+				initLoadConfigAndFonts)
+			&& Find(library, "FcNameParse", nameParse)
+			&& Find(library, "FcConfigSubstitute", configSubstitute)
+			&& Find(library, "FcDefaultSubstitute", defaultSubstitute)
+			&& Find(library, "FcFontMatch", fontMatch)
+			&& Find(library, "FcPatternGetString", patternGetString)
+			&& Find(library, "FcPatternDestroy", patternDestroy)
+			&& Find(library, "FcConfigDestroy", configDestroy);
+	}
+
+	template<typename Function>
+	static bool Find(void* library, const char* name, Function& function)
+	{
+		function = (Function)dlsym(library, name);
+		return function != NULL;
+	}
+};
+
+}
+
+
 // The configuration is the module's own and goes afterwards.
 std::string
 X11FontChooser::_AskFontconfig()
 {
+	static std::mutex sLock;
+	static Fontconfig sFontconfig;
+	static bool sLoaded = false;
+	static bool sTried = false;
+	std::lock_guard<std::mutex> guard(sLock);
+	if (!sTried) {
+		sTried = true;
+		sLoaded = sFontconfig.Load();
+	}
 	std::string file;
-	FcConfig* config = FcInitLoadConfigAndFonts();
+	if (!sLoaded)
+		return file;
+	const Fontconfig& fc = sFontconfig;
+	FcConfig* config = fc.initLoadConfigAndFonts();
 	if (config == NULL)
 		return file;
-	FcPattern* pattern = FcNameParse((const FcChar8*)"sans-serif");
+	FcPattern* pattern = fc.nameParse((const FcChar8*)"sans-serif");
 	if (pattern == NULL) {
-		FcConfigDestroy(config);
+		fc.configDestroy(config);
 		return file;
 	}
-	FcConfigSubstitute(config, pattern, FcMatchPattern);
-	FcDefaultSubstitute(pattern);
+	fc.configSubstitute(config, pattern, FcMatchPattern);
+	fc.defaultSubstitute(pattern);
 	FcResult result = FcResultNoMatch;
-	FcPattern* match = FcFontMatch(config, pattern, &result);
+	FcPattern* match = fc.fontMatch(config, pattern, &result);
 	FcChar8* path = NULL;
-	if (match != NULL && FcPatternGetString(match, FC_FILE, 0, &path)
+	if (match != NULL && fc.patternGetString(match, FC_FILE, 0, &path)
 			== FcResultMatch && path != NULL)
 		file = (const char*)path;
 	if (match != NULL)
-		FcPatternDestroy(match);
-	FcPatternDestroy(pattern);
-	FcConfigDestroy(config);
+		fc.patternDestroy(match);
+	fc.patternDestroy(pattern);
+	fc.configDestroy(config);
 	return file;
 }
 

@@ -58,6 +58,29 @@ ValidUTF8(const char* text)
 }
 
 
+// Most titles are plain Latin-1: converting them here spares Xlib
+// loading its locale tables before the first window shows. Control
+// characters, and anything beyond Latin-1, are left to Xlib.
+static bool
+PrintableLatin1(const std::string& utf8, std::string* latin1)
+{
+	latin1->clear();
+	for (size_t index = 0; index < utf8.size(); index++) {
+		uint32 value = (uint8)utf8[index];
+		if (value >= 0x80) {
+			if ((value & 0xe0) != 0xc0 || index + 1 >= utf8.size())
+				return false;
+			value = (value & 0x1f) << 6 | ((uint8)utf8[++index] & 0x3f);
+		}
+		if (value != '\t' && value != '\n' && (value < 0x20
+				|| (value >= 0x7f && value < 0xa0) || value > 0xff))
+			return false;
+		latin1->push_back((char)value);
+	}
+	return true;
+}
+
+
 X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	BackendWindowListener* listener)
 	:
@@ -204,6 +227,16 @@ X11Window::_SetTitle(const char* title)
 		(const unsigned char*)text.data(), (int)text.size());
 
 	// The older name is Latin-1 where it can be, compound text else.
+	std::string latin1;
+	if (PrintableLatin1(text, &latin1)) {
+		XChangeProperty(fDisplay, fWindow, XA_WM_NAME, XA_STRING, 8,
+			PropModeReplace, (const unsigned char*)latin1.data(),
+			(int)latin1.size());
+		XChangeProperty(fDisplay, fWindow, XA_WM_ICON_NAME, XA_STRING, 8,
+			PropModeReplace, (const unsigned char*)latin1.data(),
+			(int)latin1.size());
+		return;
+	}
 	char* list[] = { const_cast<char*>(text.c_str()) };
 	XTextProperty property;
 	memset(&property, 0, sizeof(property));
