@@ -511,8 +511,10 @@ X11Backend::_Dispatch(XEvent& event)
 	_NoteTime(event);
 	switch (event.type) {
 		case KeyPress:
-			// This key still goes by the plain key map.
-			WantInputMethod();
+			// This key still goes by the plain key map; a modifier
+			// alone composes nothing yet.
+			if (!IsModifierKey(XLookupKeysym(&event.xkey, 0)))
+				WantInputMethod();
 			break;
 		case MappingNotify:
 			XRefreshKeyboardMapping(&event.xmapping);

@@ -188,7 +188,10 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 			" -u MOSSGATE_DISPLAY_MODULE";
 		if (test.display == NULL)
 			command += " -u DISPLAY";
-		command += " MOSSGATE_LOADER_PROBE=1";
+		// A cache of its own: the user's is neither read nor written, and
+		// fontconfig chooses the font.
+		command += " MOSSGATE_LOADER_PROBE=1 XDG_CACHE_HOME='" + folder
+			+ "/cache'";
 		if (test.display != NULL && test.display != kOwnDisplay)
 			command += " DISPLAY='" + std::string(test.display) + "'";
 		if (test.forced != NULL) {

@@ -453,6 +453,12 @@ protected:
 		if (display == NULL || display[0] == '\0')
 			return;
 		PrivateServer::StartIfPossible();
+		// An empty font cache of its own, so the module asks fontconfig.
+		char cache[] = "/tmp/x11test-cache-XXXXXX";
+		if (mkdtemp(cache) != NULL) {
+			sCacheHome = cache;
+			setenv("XDG_CACHE_HOME", cache, 1);
+		}
 		std::string path = ModulePath();
 		if (path.empty())
 			return;
@@ -463,6 +469,12 @@ protected:
 			= (display_module_entry)dlsym(module, kDisplayModuleEntry);
 		if (entry != NULL)
 			sBackend = entry(kDisplayBackendVersion, &kRecordingHost);
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (!sCacheHome.empty())
+			Shell("rm -rf " + Quoted(sCacheHome));
 	}
 
 	virtual void SetUp()
@@ -570,10 +582,12 @@ protected:
 
 	static DisplayBackend* sBackend;
 	static int sWindows;
+	static std::string sCacheHome;
 };
 
 DisplayBackend* X11BackendTest::sBackend = NULL;
 int X11BackendTest::sWindows = 0;
+std::string X11BackendTest::sCacheHome;
 
 
 uint32
@@ -1099,6 +1113,128 @@ INSTANTIATE_TEST_SUITE_P(Keys, X11KeyTest, testing::ValuesIn(kKeyCases),
 
 namespace {
 
+// A key pressed at once after the window came up, before anything was
+// painted: the module opens its input method only after the first paint
+// or at the first key that is not a modifier, so this key goes by the key
+// map alone. Each case starts a process of its own as the probe.
+const KeyCase kEarlyKeyCases[] = {
+	{ "letter", "key a", "a", 'a', 0 },
+	{ "capital", "key shift+a", "A", 'a', B_SHIFT_KEY },
+	{ "return", "key Return", "\n", B_RETURN, 0 },
+	{ "command_q", "key ctrl+q", "q", 'q', kCommand },
+};
+
+class X11EarlyKeyTest : public X11BackendTest,
+	public testing::WithParamInterface<KeyCase> {
+};
+
+std::string
+Hex(const std::string& bytes)
+{
+	std::string hex;
+	char digits[4];
+	for (char byte : bytes) {
+		snprintf(digits, sizeof(digits), "%02x", (uint8)byte);
+		hex += digits;
+	}
+	return hex;
+}
+
+std::string
+ProbeValue(const std::string& output, const std::string& line,
+	const std::string& key)
+{
+	size_t start = output.find(line);
+	if (start == std::string::npos)
+		return "?";
+	start = output.find(" " + key + "=", start);
+	if (start == std::string::npos)
+		return "?";
+	start += key.size() + 2;
+	return output.substr(start, output.find_first_of(" \n", start) - start);
+}
+
+// Types a key until it arrives (see X11KeyTest), at most a few times.
+bool
+TypeKey(EventLog* log, const char* command, Event* down)
+{
+	for (int attempt = 0; attempt < 4; attempt++) {
+		size_t mark = log->Mark();
+		Shell("LC_ALL=C.UTF-8 xdotool " + std::string(command)
+			+ " >/dev/null 2>&1");
+		if (log->WaitFor(mark, Event::kKeyDown, down, 1500))
+			return true;
+	}
+	return false;
+}
+
+}
+
+
+TEST_P(X11EarlyKeyTest, KeyPressedAtOnceAfterMappingArrives)
+{
+	const KeyCase& test = GetParam();
+	if (getenv("MOSSGATE_EARLY_KEY_PROBE") != NULL) {
+		Opened opened = Open(BRect(300, 200, 499, 299));
+		ASSERT_NE(opened.id, 0ul);
+		ASSERT_TRUE(Focus(opened));
+		Event down;
+		ASSERT_TRUE(TypeKey(opened.log.get(), test.command, &down));
+		fprintf(stderr, "early key bytes=%s raw=%d modifiers=%u\n",
+			Hex(down.bytes).c_str(), (int)down.rawChar,
+			(unsigned)down.modifiers);
+		// Once it is there, text goes through the input method.
+		ASSERT_TRUE(TypeKey(opened.log.get(), "type \xc3\xa9", &down));
+		fprintf(stderr, "late key bytes=%s\n", Hex(down.bytes).c_str());
+		return;
+	}
+
+	const testing::TestInfo* info
+		= testing::UnitTest::GetInstance()->current_test_info();
+	std::string name = std::string(info->test_suite_name()) + "."
+		+ info->name();
+	char executable[4096];
+	ssize_t length = readlink("/proc/self/exe", executable,
+		sizeof(executable) - 1);
+	ASSERT_GT(length, 0);
+	executable[length] = '\0';
+	std::string output = Shell("MOSSGATE_EARLY_KEY_PROBE=1"
+		" MOSSGATE_DISPLAY_TRACE=1 " + Quoted(executable) + " --gtest_filter="
+		+ Quoted(name) + " 2>&1");
+
+	size_t early = output.find("early key ");
+	ASSERT_NE(early, std::string::npos) << output;
+	EXPECT_EQ(ProbeValue(output, "early key ", "bytes"), Hex(test.bytes))
+		<< output;
+	EXPECT_EQ(ProbeValue(output, "early key ", "raw"),
+		std::to_string(test.rawChar)) << output;
+	uint32 modifiers = strtoul(ProbeValue(output, "early key ",
+		"modifiers").c_str(), NULL, 10);
+	EXPECT_EQ(modifiers & (kCommand | B_SHIFT_KEY | B_OPTION_KEY),
+		test.modifiers) << output;
+	// The press was handled before the input method was there.
+	size_t press = output.rfind("\nevent 2 ", early);
+	size_t method = output.find("input method opened");
+	ASSERT_NE(press, std::string::npos) << output;
+	EXPECT_TRUE(method == std::string::npos || method > press) << output;
+	EXPECT_NE(method, std::string::npos) << output;
+	EXPECT_EQ(ProbeValue(output, "late key ", "bytes"), "c3a9") << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, X11EarlyKeyTest,
+	testing::ValuesIn(kEarlyKeyCases),
+	[](const testing::TestParamInfo<KeyCase>& info) {
+		std::string name = info.param.name;
+		for (char& character : name) {
+			if (!isalnum((unsigned char)character))
+				character = '_';
+		}
+		return name;
+	});
+
+
+namespace {
+
 struct ClickCase {
 	const char* name;
 	const char* command;
@@ -1440,13 +1576,26 @@ TEST_F(X11BackendTest, ClipboardOwnerThatHangsTimesOut)
 
 TEST_F(X11BackendTest, ModuleChoseTheDesktopFontAndRingsTheBell)
 {
+	// A painted window lets the module remember its choice.
+	Opened opened = Open(BRect(10, 10, 49, 29));
+	ASSERT_NE(opened.window, nullptr);
+	std::vector<uint32> pixels(40 * 20, 0xff204080);
+	opened.window->Present(pixels.data(), 40, 20, 40, 0, 0, 39, 19);
+
 	std::lock_guard<std::mutex> guard(sHostLock);
 	const char* forced = getenv("MOSSGATE_FONT");
 	if (forced != NULL && forced[0] != '\0')
 		EXPECT_EQ(sFontCalls, 0);
 	else if (HaveTool("fc-match")) {
+		std::string chosen = Shell("fc-match -f '%{file}' sans-serif");
 		EXPECT_EQ(sFontCalls, 1);
-		EXPECT_EQ(sFontFile, Shell("fc-match -f '%{file}' sans-serif"));
+		EXPECT_EQ(sFontFile, chosen);
+		std::string cache = sCacheHome + "/mossgate/plain-font";
+		EXPECT_TRUE(Eventually([&]() {
+			std::ifstream file(cache);
+			std::string line;
+			return std::getline(file, line) && line == chosen;
+		})) << cache;
 	}
 	ASSERT_NE(sBeepHook, (status_t (*)())NULL);
 	EXPECT_EQ(sBeepHook(), B_OK);
