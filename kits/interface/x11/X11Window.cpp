@@ -104,6 +104,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fMapped(false),
 	fGone(false),
 	fFocusOnMap(false),
+	fFocusOnMapUnmanaged(false),
 	fActive(false),
 	fExposePending(false),
 	fExposeLeft(0),
@@ -404,8 +405,11 @@ X11Window::Show()
 		if (fInputContext != NULL)
 			XSetICFocus(fInputContext);
 		fBackend->PopupShown(this);
-	} else if ((fFlags & B_AVOID_FOCUS) == 0)
-		fFocusOnMap = !fBackend->HasWindowManager();
+	} else if ((fFlags & B_AVOID_FOCUS) == 0) {
+		// Whether a manager will give the focus is asked once the window
+		// is mapped: the round trip need not hold up the first paint.
+		fFocusOnMapUnmanaged = true;
+	}
 }
 
 
@@ -417,6 +421,7 @@ X11Window::Hide()
 		return;
 	fShown = false;
 	fFocusOnMap = false;
+	fFocusOnMapUnmanaged = false;
 	if (fPopup)
 		fBackend->PopupHidden(this);
 	if (fGone)
@@ -768,10 +773,14 @@ void
 X11Window::_HandleMap(bool mapped)
 {
 	fMapped = mapped;
-	if (mapped && fFocusOnMap && fShown) {
-		fFocusOnMap = false;
+	if (!mapped || !fShown)
+		return;
+	bool focus = fFocusOnMap
+		|| (fFocusOnMapUnmanaged && !fBackend->HasWindowManager());
+	fFocusOnMap = false;
+	fFocusOnMapUnmanaged = false;
+	if (focus)
 		_Focus();
-	}
 }
 
 

@@ -88,6 +88,7 @@ private:
 	bool fMapped;
 	bool fGone;
 	bool fFocusOnMap;
+	bool fFocusOnMapUnmanaged;
 	bool fActive;
 
 	bool fExposePending;
