@@ -5,6 +5,7 @@
 #include <Application.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
+#include <EventLink.h>
 #include <Menu.h>
 #include <MenuTracker.h>
 #include <Message.h>
@@ -13,7 +14,7 @@ const char* const MenuWindow::kPopupField = "_popup";
 
 
 // Runs in the backend's thread and only posts to the owner.
-class MenuWindow::PopupLink : public BackendWindowListener {
+class MenuWindow::PopupLink : public EventLink {
 public:
 	PopupLink(BWindow* owner, int32 serial)
 		: fOwner(owner), fSerial(serial) {}
@@ -22,7 +23,7 @@ public:
 	{
 		BMessage message(MenuTracker::kMsgPopupMoved);
 		message.AddPoint("where", leftTop);
-		_Post(message);
+		Post(message);
 	}
 
 	virtual void WindowResized(float, float) {}
@@ -33,73 +34,17 @@ public:
 	{
 		BMessage message(MenuTracker::kMsgPopupExpose);
 		message.AddRect("area", area);
-		_Post(message);
+		Post(message);
 	}
 
-	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
-		int32 clicks)
-	{
-		BMessage message(B_MOUSE_DOWN);
-		_AddMouse(message, where, buttons, modifiers);
-		message.AddInt32("clicks", clicks);
-		_Post(message);
-	}
-
-	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		BMessage message(B_MOUSE_UP);
-		_AddMouse(message, where, buttons, modifiers);
-		_Post(message);
-	}
-
-	virtual void MouseMoved(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		BMessage message(B_MOUSE_MOVED);
-		_AddMouse(message, where, buttons, modifiers);
-		_Post(message);
-	}
-
-	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_PostKey(B_KEY_DOWN, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_PostKey(B_KEY_UP, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-private:
-	void _Post(BMessage& message)
+protected:
+	virtual void Post(BMessage& message)
 	{
 		message.AddInt32(kPopupField, fSerial);
 		fOwner->PostMessage(&message, fOwner);
 	}
 
-	void _AddMouse(BMessage& message, BPoint where, uint32 buttons,
-		uint32 modifiers)
-	{
-		message.AddPoint("where", where);
-		message.AddInt32("buttons", (int32)buttons);
-		message.AddInt32("modifiers", (int32)modifiers);
-	}
-
-	void _PostKey(uint32 what, const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		BMessage message(what);
-		char text[16] = { 0 };
-		if (bytes != NULL && numBytes > 0)
-			memcpy(text, bytes, min_c(numBytes, (int32)sizeof(text) - 1));
-		message.AddString("bytes", text);
-		message.AddInt32("key", key);
-		message.AddInt32("raw_char", rawChar);
-		message.AddInt32("modifiers", (int32)modifiers);
-		_Post(message);
-	}
-
+private:
 	BWindow* fOwner;
 	int32 fSerial;
 };

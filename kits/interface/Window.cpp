@@ -8,6 +8,7 @@
 #include <Button.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
+#include <EventLink.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <MenuTracker.h>
@@ -39,7 +40,7 @@ MoveFrame(BRect& frame, float x, float y)
 
 
 // Runs in the backend's thread: it only records the pointer and posts.
-class BWindow::BackendLink : public BackendWindowListener {
+class BWindow::BackendLink : public EventLink {
 public:
 	BackendLink(BWindow* window) : fWindow(window) {}
 
@@ -47,7 +48,7 @@ public:
 	{
 		BMessage message(B_WINDOW_MOVED);
 		message.AddPoint("where", leftTop);
-		_Post(message);
+		Post(message);
 	}
 
 	virtual void WindowResized(float width, float height)
@@ -55,96 +56,42 @@ public:
 		BMessage message(B_WINDOW_RESIZED);
 		message.AddFloat("width", width);
 		message.AddFloat("height", height);
-		_Post(message);
+		Post(message);
 	}
 
 	virtual void CloseRequested()
 	{
 		BMessage message(B_QUIT_REQUESTED);
-		_Post(message);
+		Post(message);
 	}
 
 	virtual void Activated(bool active)
 	{
 		BMessage message(B_WINDOW_ACTIVATED);
 		message.AddBool("active", active);
-		_Post(message);
+		Post(message);
 	}
 
 	virtual void ExposeRequested(BRect area)
 	{
 		BMessage message(kMsgExpose);
 		message.AddRect("area", area);
-		_Post(message);
+		Post(message);
 	}
 
-	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
-		int32 clicks)
-	{
-		fWindow->_SetMouse(where, buttons);
-		BMessage message(B_MOUSE_DOWN);
-		_AddMouse(message, where, buttons, modifiers);
-		message.AddInt32("clicks", clicks);
-		_Post(message);
-	}
-
-	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		fWindow->_SetMouse(where, buttons);
-		BMessage message(B_MOUSE_UP);
-		_AddMouse(message, where, buttons, modifiers);
-		_Post(message);
-	}
-
-	virtual void MouseMoved(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		fWindow->_SetMouse(where, buttons);
-		BMessage message(B_MOUSE_MOVED);
-		_AddMouse(message, where, buttons, modifiers);
-		_Post(message);
-	}
-
-	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_PostKey(B_KEY_DOWN, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_PostKey(B_KEY_UP, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-private:
-	void _Post(BMessage& message)
+protected:
+	virtual void Post(BMessage& message)
 	{
 		message.AddInt64("when", system_time());
 		fWindow->PostMessage(&message, fWindow);
 	}
 
-	void _AddMouse(BMessage& message, BPoint where, uint32 buttons,
-		uint32 modifiers)
+	virtual void MouseAt(BPoint where, uint32 buttons)
 	{
-		message.AddPoint("where", where);
-		message.AddInt32("buttons", (int32)buttons);
-		message.AddInt32("modifiers", (int32)modifiers);
+		fWindow->_SetMouse(where, buttons);
 	}
 
-	void _PostKey(uint32 what, const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		BMessage message(what);
-		char text[16] = { 0 };
-		if (bytes != NULL && numBytes > 0)
-			memcpy(text, bytes, min_c(numBytes, (int32)sizeof(text) - 1));
-		message.AddString("bytes", text);
-		message.AddInt32("key", key);
-		message.AddInt32("raw_char", rawChar);
-		message.AddInt32("modifiers", (int32)modifiers);
-		_Post(message);
-	}
-
+private:
 	BWindow* fWindow;
 };
 
