@@ -1,5 +1,8 @@
 #include <Resources.h>
 
+#include <sys/stat.h>
+
+#include <mutex>
 #include <vector>
 
 #include <ElfSection.h>
@@ -7,6 +10,72 @@
 #include <ResourceBlob.h>
 
 static const char kSectionName[] = ".rsrc_data";
+
+
+// Reads the resource section's bytes; B_ENTRY_NOT_FOUND when the file has
+// none.
+static status_t
+ReadSection(BFile* file, std::vector<uint8>& data)
+{
+	off_t offset;
+	size_t size;
+	status_t status = find_elf_section(file, kSectionName, &offset, &size);
+	if (status != B_OK)
+		return status;
+	if (size > ResourceBlob::kMaxSize)
+		return B_BAD_DATA;
+
+	data.resize(size);
+	ssize_t read = file->ReadAt(offset, data.data(), size);
+	if (read < 0)
+		return read;
+	return (size_t)read == size ? B_OK : (status_t)B_BAD_DATA;
+}
+
+
+// A program asks for its own executable's resources several times while
+// it starts: the last file read is kept, as long as it is unchanged.
+struct SectionCache {
+	std::mutex lock;
+	bool valid = false;
+	dev_t device;
+	ino_t inode;
+	off_t size;
+	struct timespec modified;
+	status_t status;
+	std::vector<uint8> data;
+
+	bool Holds(const struct stat& info) const
+	{
+		return valid && device == info.st_dev && inode == info.st_ino
+			&& size == info.st_size
+			&& modified.tv_sec == info.st_mtim.tv_sec
+			&& modified.tv_nsec == info.st_mtim.tv_nsec;
+	}
+};
+
+static SectionCache sSectionCache;
+
+
+static status_t
+ReadSectionCached(BFile* file, std::vector<uint8>& data)
+{
+	struct stat info;
+	if (file->GetStat(&info) != B_OK)
+		return ReadSection(file, data);
+
+	std::lock_guard<std::mutex> guard(sSectionCache.lock);
+	if (!sSectionCache.Holds(info)) {
+		sSectionCache.status = ReadSection(file, sSectionCache.data);
+		sSectionCache.device = info.st_dev;
+		sSectionCache.inode = info.st_ino;
+		sSectionCache.size = info.st_size;
+		sSectionCache.modified = info.st_mtim;
+		sSectionCache.valid = true;
+	}
+	data = sSectionCache.data;
+	return sSectionCache.status;
+}
 
 
 BResources::BResources()
@@ -41,22 +110,12 @@ BResources::SetTo(BFile* file, bool clobber)
 	if (file->InitCheck() != B_OK)
 		return fStatus = file->InitCheck();
 
-	off_t offset;
-	size_t size;
-	status_t status = find_elf_section(file, kSectionName, &offset, &size);
+	std::vector<uint8> data;
+	status_t status = ReadSectionCached(file, data);
 	if (status == B_ENTRY_NOT_FOUND)
 		return fStatus = B_OK;
 	if (status != B_OK)
 		return fStatus = status;
-	if (size > ResourceBlob::kMaxSize)
-		return fStatus = B_BAD_DATA;
-
-	std::vector<uint8> data(size);
-	ssize_t read = file->ReadAt(offset, data.data(), size);
-	if (read < 0)
-		return fStatus = read;
-	if ((size_t)read != size)
-		return fStatus = B_BAD_DATA;
 	status = fBlob->Parse(data.data(), data.size());
 	if (status == B_OK && clobber)
 		fBlob->MakeEmpty();
