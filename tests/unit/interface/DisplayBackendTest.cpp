@@ -121,7 +121,11 @@ TEST_F(DisplayBackendTest, ShownWindowIsPresentedAndFollowsItsBackend)
 	backend->fListener->WindowResized(400, 400);
 	ASSERT_TRUE(WaitUntil([&] {
 		return window->Frame() == BRect(70, 80, 370, 179); }));
+	// The window thread changes the frame first and its views after, all
+	// under the window's lock.
+	ASSERT_TRUE(window->Lock());
 	EXPECT_EQ(view->Frame(), BRect(0, 0, 300, 99));
+	window->Unlock();
 
 	window->Hide();
 	EXPECT_FALSE(backend->fShown);
