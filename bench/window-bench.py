@@ -30,8 +30,11 @@ def painted(window):
                                  X.ZPixmap, 0xffffffff)
     except Exception:
         return False
+    # Compared whole in C: a Python loop over the pixels would add its own
+    # milliseconds, more for a larger window.
+    # Four bytes a pixel at depth 24 and 32.
     data = image.data
-    return len(set(data[i:i + 3] for i in range(0, len(data), 4 * 7))) > 1
+    return data != data[:4] * (len(data) // 4)
 
 
 def launch(command, env):

@@ -294,8 +294,11 @@ BWindow::Show()
 	if (fShowLevel == 0) {
 		_CreateBackendWindow();
 		if (fBackendWindow != NULL) {
-			fBackendWindow->Show();
+			// The backend gets the first frame before the window maps,
+			// so that it never shows empty.
 			_InvalidateArea(Bounds());
+			_RenderPending();
+			fBackendWindow->Show();
 		}
 	}
 	Unlock();
@@ -705,13 +708,21 @@ void
 BWindow::UpdateIfNeeded()
 {
 	Lock();
-	if (!fPendingUpdate->IsEmpty() && fCanvas != NULL) {
-		IntRect area = *fPendingUpdate;
-		*fPendingUpdate = IntRect();
-		_Render(area);
-		_Present();
-	}
+	if (fCanvas != NULL)
+		_RenderPending();
 	Unlock();
+}
+
+
+void
+BWindow::_RenderPending()
+{
+	if (fPendingUpdate->IsEmpty())
+		return;
+	IntRect area = *fPendingUpdate;
+	*fPendingUpdate = IntRect();
+	_Render(area);
+	_Present();
 }
 
 

@@ -128,6 +128,7 @@ private:
 	void _BoundsChanged();
 	void _CreateBackendWindow();
 	void _Render(const IntRect& area);
+	void _RenderPending();
 	void _Present();
 	bool _HandleShortcut(BMessage* message);
 	void _HandleMouse(BMessage* message);

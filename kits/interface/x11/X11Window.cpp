@@ -90,6 +90,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fWindow(None),
 	fInputContext(NULL),
 	fImage(NULL),
+	fMapContent(None),
 	fPopup(config.popup),
 	fType(config.type),
 	fFlags(config.flags),
@@ -107,6 +108,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fFocusOnMapUnmanaged(false),
 	fActive(false),
 	fExposePending(false),
+	fSkipExposures(false),
 	fExposeLeft(0),
 	fExposeTop(0),
 	fExposeRight(0),
@@ -128,6 +130,8 @@ X11Window::~X11Window()
 	fBackend->RemoveWindow(this);
 	if (fInputContext != NULL)
 		XDestroyIC(fInputContext);
+	if (fMapContent != None)
+		XFreePixmap(fDisplay, fMapContent);
 	if (!fGone)
 		XDestroyWindow(fDisplay, fWindow);
 	delete fImage;
@@ -367,8 +371,10 @@ X11Window::SetFrame(BRect frame)
 	if (!moved && !resized)
 		return;
 	fGeometry = geometry;
-	if (resized)
+	if (resized) {
+		_DropMapContent();
 		_SetSizeHints();
+	}
 	// Events the server sent before it saw this request tell of the
 	// place the window is leaving.
 	fConfigureSerial = NextRequest(fDisplay);
@@ -486,11 +492,51 @@ X11Window::Present(const uint32* pixels, int32 width, int32 height,
 	bottom = min_c(bottom, maxBottom);
 	if (left > right || top > bottom)
 		return;
+	if (_PutMapContent(pixels, stride, left, top, right, bottom))
+		return;
 	fImage->Put(fWindow, fBackend->CopyGC(), pixels, stride, left, top,
 		right, bottom);
 	// Pixels put before the server mapped the window may be lost.
 	if (fMapped)
 		fBackend->Painted();
+}
+
+
+// Pixels put on a window the server has not made viewable yet are lost,
+// and a window that maps empty waits a round trip for its first paint:
+// until the first exposure the content goes to the background pixmap,
+// which the server paints at the moment it maps the window, under a
+// window manager or not.
+bool
+X11Window::_PutMapContent(const uint32* pixels, int32 stride, int32 left,
+	int32 top, int32 right, int32 bottom)
+{
+	if (fMapContent == None) {
+		bool whole = left == 0 && top == 0 && right == fGeometry.width - 1
+			&& bottom == fGeometry.height - 1;
+		if (fMapped || !whole)
+			return false;
+		fMapContent = XCreatePixmap(fDisplay, fWindow,
+			(unsigned int)fGeometry.width, (unsigned int)fGeometry.height,
+			(unsigned int)fBackend->Depth());
+	}
+	fImage->Put(fMapContent, fBackend->CopyGC(), pixels, stride, left, top,
+		right, bottom);
+	XSetWindowBackgroundPixmap(fDisplay, fWindow, fMapContent);
+	return true;
+}
+
+
+// Later exposures are the kit's to paint; a background would only
+// flash stale pixels before them.
+void
+X11Window::_DropMapContent()
+{
+	if (fMapContent == None)
+		return;
+	XSetWindowBackgroundPixmap(fDisplay, fWindow, None);
+	XFreePixmap(fDisplay, fMapContent);
+	fMapContent = None;
 }
 
 
@@ -614,6 +660,7 @@ X11Window::_ReportPlace(int x, int y, int width, int height)
 	}
 	if (width > 0 && height > 0
 		&& (width != fGeometry.width || height != fGeometry.height)) {
+		_DropMapContent();
 		fGeometry.width = width;
 		fGeometry.height = height;
 		fListener->WindowResized(width - 1, height - 1);
@@ -624,6 +671,20 @@ X11Window::_ReportPlace(int x, int y, int width, int height)
 void
 X11Window::_HandleExpose(const XExposeEvent& event)
 {
+	if (fMapContent != None) {
+		// The pixmap holds the newest content, also what was presented
+		// after the server painted the window: one clear brings all of
+		// it, and the rest of this exposure needs nothing more.
+		XClearArea(fDisplay, fWindow, 0, 0, 0, 0, False);
+		_DropMapContent();
+		fBackend->Painted();
+		fSkipExposures = event.count > 0;
+		return;
+	}
+	if (fSkipExposures) {
+		fSkipExposures = event.count > 0;
+		return;
+	}
 	int right = event.x + event.width - 1;
 	int bottom = event.y + event.height - 1;
 	if (!fExposePending) {

@@ -50,6 +50,9 @@ private:
 	void _SetWindowType();
 	void _SetTransientFor();
 	void _Focus();
+	bool _PutMapContent(const uint32* pixels, int32 stride, int32 left,
+		int32 top, int32 right, int32 bottom);
+	void _DropMapContent();
 
 	void _HandleConfigure(const XConfigureEvent& event);
 	void _HandleReparent(const XReparentEvent& event);
@@ -71,6 +74,9 @@ private:
 	Window fWindow;
 	XIC fInputContext;
 	X11Image* fImage;
+	// Until the window is first exposed, its content: the server paints
+	// the window with it as the window's background when it maps it.
+	Pixmap fMapContent;
 
 	bool fPopup;
 	window_type fType;
@@ -92,6 +98,7 @@ private:
 	bool fActive;
 
 	bool fExposePending;
+	bool fSkipExposures;
 	int fExposeLeft;
 	int fExposeTop;
 	int fExposeRight;

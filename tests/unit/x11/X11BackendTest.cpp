@@ -445,6 +445,8 @@ private:
 };
 
 
+uint32 PatternPixel(int32 x, int32 y, int32 width, int32 height);
+
 class X11BackendTest : public testing::Test {
 protected:
 	static void SetUpTestSuite()
@@ -514,9 +516,13 @@ protected:
 		opened.window.reset(sBackend->CreateWindow(config, opened.log.get()));
 		if (opened.window == NULL)
 			return opened;
+		// A window painted before it shows needs no exposure answered.
+		bool painted = (bool)fBeforeShow;
+		if (painted)
+			fBeforeShow(opened.window.get());
 		size_t mark = opened.log->Mark();
 		opened.window->Show();
-		if (onScreen)
+		if (onScreen && !painted)
 			opened.log->WaitFor(mark, Event::kExpose);
 		opened.id = FindWindow(opened.title);
 		return opened;
@@ -566,6 +572,27 @@ protected:
 		return good;
 	}
 
+	// True when the capture's width x height pixels at its left top are
+	// what expected gives (RGB); else mismatch names the first that is not.
+	static bool ShowsPixels(const Capture& capture, int32 width,
+		int32 height, const std::function<uint32(int32, int32)>& expected,
+		std::string* mismatch)
+	{
+		for (int32 y = 0; y < height; y++) {
+			for (int32 x = 0; x < width; x++) {
+				uint32 want = expected(x, y) & 0xffffff;
+				if (capture.Pixel(x, y) != want) {
+					char text[96];
+					snprintf(text, sizeof(text), "(%d, %d) is %06x, not %06x",
+						x, y, capture.Pixel(x, y), want);
+					*mismatch = text;
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+
 	// True once the window's latest activation says it is active.
 	static bool Focus(Opened& opened)
 	{
@@ -579,6 +606,39 @@ protected:
 			return active;
 		});
 	}
+
+	// The test log never answers an exposure: a window shows only what
+	// was handed over before it was shown.
+	void ExpectFirstContentAtMap()
+	{
+		const int32 width = 140;
+		const int32 height = 90;
+		std::vector<uint32> pixels((size_t)width * height);
+		for (int32 y = 0; y < height; y++) {
+			for (int32 x = 0; x < width; x++)
+				pixels[(size_t)y * width + x] = PatternPixel(x, y, width, height);
+		}
+		fBeforeShow = [&](BackendWindow* window) {
+			window->Present(pixels.data(), width, height, width, 0, 0,
+				width - 1, height - 1);
+		};
+		Opened opened = Open(BRect(60, 70, 60 + width - 1, 70 + height - 1));
+		fBeforeShow = nullptr;
+		ASSERT_NE(opened.id, 0ul);
+		std::string mismatch;
+		EXPECT_TRUE(CaptureUntil(opened, [&](const Capture& capture) {
+			return ShowsPixels(capture, width, height, [&](int32 x, int32 y) {
+				return PatternPixel(x, y, width, height); }, &mismatch);
+		}, "first-content")) << mismatch << Shell("xwininfo -id " + Id(opened.id)) << Shell("xprop -id " + Id(opened.id)) << Shell("pgrep -a openbox; xprop -root");
+
+		// Exposures after the first one are the kit's to answer again.
+		size_t mark = opened.log->Mark();
+		opened.window->Hide();
+		opened.window->Show();
+		EXPECT_TRUE(opened.log->WaitFor(mark, Event::kExpose));
+	}
+
+	std::function<void(BackendWindow*)> fBeforeShow;
 
 	static DisplayBackend* sBackend;
 	static int sWindows;
@@ -669,20 +729,9 @@ TEST_P(X11PresentTest, PixelsReachTheWindow)
 				+ std::to_string(capture.Height());
 			return false;
 		}
-		for (int32 y = 0; y < height; y++) {
-			for (int32 x = 0; x < width; x++) {
-				uint32 expected = PatternPixel(x, y, test.canvasWidth,
-					test.canvasHeight) & 0xffffff;
-				if (capture.Pixel(x, y) != expected) {
-					char text[96];
-					snprintf(text, sizeof(text), "(%d, %d) is %06x, not %06x",
-						x, y, capture.Pixel(x, y), expected);
-					mismatch = text;
-					return false;
-				}
-			}
-		}
-		return true;
+		return ShowsPixels(capture, width, height, [&](int32 x, int32 y) {
+			return PatternPixel(x, y, test.canvasWidth, test.canvasHeight);
+		}, &mismatch);
 	}, "present")) << mismatch;
 }
 
@@ -696,6 +745,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, X11PresentTest,
 		}
 		return name;
 	});
+
+
+TEST_F(X11BackendTest, ContentGivenBeforeShowIsThereWhenItMaps)
+{
+	ExpectFirstContentAtMap();
+}
 
 
 TEST_F(X11BackendTest, PresentOfAPartLeavesTheRest)
@@ -714,18 +769,10 @@ TEST_F(X11BackendTest, PresentOfAPartLeavesTheRest)
 
 	std::string mismatch;
 	EXPECT_TRUE(CaptureUntil(opened, [&](const Capture& capture) {
-		for (int32 y = 0; y < height; y++) {
-			for (int32 x = 0; x < width; x++) {
-				bool inside = x >= 10 && x <= 49 && y >= 20 && y <= 39;
-				uint32 expected = inside ? 0xf0e0d0 : 0x204060;
-				if (capture.Pixel(x, y) != expected) {
-					mismatch = "(" + std::to_string(x) + ", "
-						+ std::to_string(y) + ")";
-					return false;
-				}
-			}
-		}
-		return true;
+		return ShowsPixels(capture, width, height, [](int32 x, int32 y) {
+			bool inside = x >= 10 && x <= 49 && y >= 20 && y <= 39;
+			return inside ? 0xf0e0d0u : 0x204060u;
+		}, &mismatch);
 	}, "partial")) << mismatch;
 }
 
@@ -1639,6 +1686,28 @@ protected:
 		ASSERT_TRUE(Eventually([]() {
 			return Shell("xprop -root _NET_CLIENT_LIST").find(
 				"window id") != std::string::npos; }));
+		ASSERT_TRUE(ManagerFramesWindows());
+	}
+
+	// In its first moments the manager may drop a map request: a probe
+	// window, shown again until it is exposed, says it has settled.
+	static bool ManagerFramesWindows()
+	{
+		EventLog log;
+		BackendWindowConfig config = { "x11 test probe", BRect(0, 0, 9, 9),
+			B_TITLED_WINDOW, 0, 0, 32768, 0, 32768 };
+		std::unique_ptr<BackendWindow> probe(sBackend->CreateWindow(config,
+			&log));
+		if (probe == NULL)
+			return false;
+		for (int tries = 0; tries < 10; tries++) {
+			size_t mark = log.Mark();
+			probe->Show();
+			if (log.WaitFor(mark, Event::kExpose, NULL, 500))
+				return true;
+			probe->Hide();
+		}
+		return false;
 	}
 
 	virtual void TearDown()
@@ -1706,6 +1775,12 @@ TEST_F(X11WindowManagerTest, FramedWindowKeepsItsPlaceAndReportsMoves)
 	ASSERT_TRUE(opened.log->WaitFor(mark, Event::kResized, &resized));
 	EXPECT_EQ(resized.width, 400);
 	EXPECT_EQ(resized.height, 99);
+}
+
+
+TEST_F(X11WindowManagerTest, ContentGivenBeforeShowIsThereWhenFramed)
+{
+	ExpectFirstContentAtMap();
 }
 
 
