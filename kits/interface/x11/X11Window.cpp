@@ -21,6 +21,9 @@ static const unsigned int kPointerGrabMask = ButtonPressMask
 static const Time kDoubleClickTime = 500;
 static const int kDoubleClickDistance = 4;
 static const size_t kMaxTitleBytes = 4096;
+// A larger window is painted on its first exposure instead: the server
+// would have to hold its content twice.
+static const int64 kMaxMapContentPixels = 3840 * 2160;
 
 
 // Window managers expect valid UTF-8; a stray byte becomes U+FFFD.
@@ -514,7 +517,8 @@ X11Window::_PutMapContent(const uint32* pixels, int32 stride, int32 left,
 	if (fMapContent == None) {
 		bool whole = left == 0 && top == 0 && right == fGeometry.width - 1
 			&& bottom == fGeometry.height - 1;
-		if (fMapped || !whole)
+		if (fMapped || !whole || (int64)fGeometry.width * fGeometry.height
+				> kMaxMapContentPixels)
 			return false;
 		fMapContent = XCreatePixmap(fDisplay, fWindow,
 			(unsigned int)fGeometry.width, (unsigned int)fGeometry.height,

@@ -753,6 +753,25 @@ TEST_F(X11BackendTest, ContentGivenBeforeShowIsThereWhenItMaps)
 }
 
 
+// Beyond a 4K screen's worth of pixels the server is not asked to keep a
+// second copy: the kit paints the first exposure itself.
+TEST_F(X11BackendTest, LargeWindowLeavesItsFirstExposureToTheKit)
+{
+	const int32 width = 4000;
+	const int32 height = 2200;
+	std::vector<uint32> pixels((size_t)width * height, 0xff336699);
+	fBeforeShow = [&](BackendWindow* window) {
+		window->Present(pixels.data(), width, height, width, 0, 0,
+			width - 1, height - 1);
+	};
+	Opened opened = Open(BRect(0, 0, width - 1, height - 1), 0,
+		B_TITLED_WINDOW, false, 0, 32768, 0, 32768, NULL, false);
+	fBeforeShow = nullptr;
+	ASSERT_TRUE(opened.window != nullptr);
+	EXPECT_TRUE(opened.log->WaitFor(0, Event::kExpose));
+}
+
+
 TEST_F(X11BackendTest, PresentOfAPartLeavesTheRest)
 {
 	const int32 width = 120;
