@@ -1,3 +1,4 @@
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +24,8 @@
 #include <ResourceBlob.h>
 #include <Roster.h>
 #include <Window.h>
+
+#include "TestShell.h"
 
 extern char** environ;
 
@@ -251,15 +254,6 @@ TEST(BApplicationTest, DeletesWindowsLeftAtTheEnd)
 }
 
 
-std::string
-ReadFile(const std::string& path)
-{
-	std::ifstream file(path, std::ios::binary);
-	std::stringstream bytes;
-	bytes << file.rdbuf();
-	return bytes.str();
-}
-
 
 // Runs this test binary again with odd arguments; in that child the app
 // writes what reached ArgvReceived, NUL-separated, to a file.
@@ -282,10 +276,8 @@ TEST(BApplicationTest, TakesTheProcessCommandLine)
 		return;
 	}
 
-	char exe[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	ASSERT_GT(length, 0);
-	exe[length] = '\0';
+	std::string exe = Executable();
+	ASSERT_FALSE(exe.empty());
 	char folder[] = "/tmp/apptest-XXXXXX";
 	ASSERT_NE(mkdtemp(folder), nullptr);
 	std::string outPath = std::string(folder) + "/args";
@@ -303,7 +295,7 @@ TEST(BApplicationTest, TakesTheProcessCommandLine)
 	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
 		O_WRONLY, 0);
 	pid_t child;
-	ASSERT_EQ(posix_spawn(&child, exe, &actions, NULL, argv.data(), environ),
+	ASSERT_EQ(posix_spawn(&child, exe.c_str(), &actions, NULL, argv.data(), environ),
 		0);
 	posix_spawn_file_actions_destroy(&actions);
 	unsetenv(kArgsOutVariable);
@@ -329,12 +321,10 @@ TEST(BApplicationTest, ReportsAppInfo)
 	EXPECT_EQ(info.team, getpid());
 	EXPECT_EQ(info.thread, find_thread(NULL));
 	EXPECT_EQ(info.flags, (uint32)B_MULTIPLE_LAUNCH);
-	char exe[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	ASSERT_GT(length, 0);
-	exe[length] = '\0';
+	std::string exe = Executable();
+	ASSERT_FALSE(exe.empty());
 	ASSERT_NE(info.ref.name, nullptr);
-	EXPECT_STREQ(info.ref.name, strrchr(exe, '/') + 1);
+	EXPECT_EQ(info.ref.name, exe.substr(exe.rfind('/') + 1));
 	EXPECT_EQ(std::string(info.ref.directory_path()) + "/" + info.ref.name,
 		exe);
 	EXPECT_EQ(app.GetAppInfo(NULL), B_BAD_VALUE);
@@ -391,10 +381,8 @@ TEST(BApplicationTest, ComparesItsOwnSignature)
 		return;
 	}
 
-	char exe[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	ASSERT_GT(length, 0);
-	exe[length] = '\0';
+	std::string exe = Executable();
+	ASSERT_FALSE(exe.empty());
 	char folder[] = "/tmp/apptest-XXXXXX";
 	ASSERT_NE(mkdtemp(folder), nullptr);
 	std::string blobPath = std::string(folder) + "/blob";

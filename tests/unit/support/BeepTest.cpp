@@ -1,3 +1,4 @@
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include <Beep.h>
+
+#include "TestShell.h"
 
 namespace {
 
@@ -20,15 +23,6 @@ CountingHook()
 	return B_OK;
 }
 
-
-std::string
-ReadFile(const std::string& path)
-{
-	std::ifstream file(path);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
 
 
 TEST(BeepTest, RingsTheHookAndLogs)

@@ -17,6 +17,7 @@
 #include <Beep.h>
 #include <DisplayBackend.h>
 #include <FontEngine.h>
+#include "TestShell.h"
 
 namespace {
 
@@ -62,38 +63,6 @@ Probe()
 		after.fontconfig ? 1 : 0, (int)beep(),
 		font_engine(BFont::kPlainFamily)->Path().c_str());
 	fflush(stdout);
-}
-
-std::string
-Shell(const std::string& command)
-{
-	std::string output;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == NULL)
-		return output;
-	char buffer[4096];
-	size_t count;
-	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-		output.append(buffer, count);
-	pclose(pipe);
-	return output;
-}
-
-std::string
-Executable()
-{
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
-}
-
-std::string
-Folder(const std::string& path)
-{
-	return path.substr(0, path.rfind('/'));
 }
 
 std::string

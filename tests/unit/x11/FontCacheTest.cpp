@@ -23,6 +23,7 @@
 #include <DisplayBackend.h>
 #include <FontCache.h>
 #include <FontEngine.h>
+#include "TestShell.h"
 
 namespace {
 
@@ -30,55 +31,6 @@ const char* const kSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kMonoFile
 	= "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-
-std::string
-Shell(const std::string& command)
-{
-	std::string output;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == NULL)
-		return output;
-	char buffer[4096];
-	size_t count;
-	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-		output.append(buffer, count);
-	pclose(pipe);
-	return output;
-}
-
-std::string
-Executable()
-{
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
-}
-
-std::string
-Folder(const std::string& path)
-{
-	return path.substr(0, path.rfind('/'));
-}
-
-std::string
-ReadFile(const std::string& path)
-{
-	std::ifstream file(path, std::ios::binary);
-	std::stringstream content;
-	content << file.rdbuf();
-	return content.str();
-}
-
-bool
-WriteFile(const std::string& path, const std::string& content)
-{
-	std::ofstream file(path, std::ios::binary | std::ios::trunc);
-	file << content;
-	return file.good();
-}
 
 std::vector<std::string>
 Entries(const std::string& folder)

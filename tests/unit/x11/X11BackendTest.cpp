@@ -28,6 +28,7 @@
 
 #include <DisplayBackend.h>
 #include <InterfaceDefs.h>
+#include "TestShell.h"
 
 extern char** environ;
 
@@ -100,35 +101,23 @@ SourceFolder()
 	return file.substr(0, file.rfind("/tests/unit/x11/"));
 }
 
+// text with every character but letters and digits replaced.
 std::string
-Quoted(const std::string& text)
+Identifier(std::string text, char replacement)
 {
-	std::string quoted = "'";
-	for (char character : text) {
-		if (character == '\'')
-			quoted += "'\\''";
-		else
-			quoted += character;
+	for (char& character : text) {
+		if (!isalnum((unsigned char)character))
+			character = replacement;
 	}
-	return quoted + "'";
+	return text;
 }
 
-// Runs a shell command and gives what it printed.
+// A table case's name as a test name.
+template<typename Case>
 std::string
-Shell(const std::string& command, int* exitStatus = NULL)
+CaseName(const testing::TestParamInfo<Case>& info)
 {
-	std::string output;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == NULL)
-		return output;
-	char buffer[4096];
-	size_t count;
-	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-		output.append(buffer, count);
-	int status = pclose(pipe);
-	if (exitStatus != NULL)
-		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return output;
+	return Identifier(info.param.name, '_');
 }
 
 bool
@@ -559,12 +548,8 @@ protected:
 		// For a person to look at: MOSSGATE_X11_SHOTS names a folder.
 		const char* shots = getenv("MOSSGATE_X11_SHOTS");
 		if (shots != NULL && access("/usr/bin/convert", X_OK) == 0) {
-			std::string test = testing::UnitTest::GetInstance()
-				->current_test_info()->name();
-			for (char& character : test) {
-				if (!isalnum((unsigned char)character))
-					character = '-';
-			}
+			std::string test = Identifier(testing::UnitTest::GetInstance()
+				->current_test_info()->name(), '-');
 			Shell("/usr/bin/convert xwd:" + path + " " + Quoted(std::string(shots)
 				+ "/" + name + "-" + test + ".png"));
 		}
@@ -737,14 +722,7 @@ TEST_P(X11PresentTest, PixelsReachTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, X11PresentTest,
 	testing::ValuesIn(kPresentCases),
-	[](const testing::TestParamInfo<PresentCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<PresentCase>);
 
 
 TEST_F(X11BackendTest, ContentGivenBeforeShowIsThereWhenItMaps)
@@ -869,14 +847,7 @@ TEST_P(X11GeometryTest, FrameBecomesClampedGeometry)
 
 INSTANTIATE_TEST_SUITE_P(Frames, X11GeometryTest,
 	testing::ValuesIn(kGeometryCases),
-	[](const testing::TestParamInfo<GeometryCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<GeometryCase>);
 
 
 namespace {
@@ -947,14 +918,7 @@ TEST_P(X11HintsTest, SizeHintsFollowTheLimits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, X11HintsTest, testing::ValuesIn(kHintsCases),
-	[](const testing::TestParamInfo<HintsCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<HintsCase>);
 
 
 TEST_F(X11BackendTest, TitleAndClassName)
@@ -1068,14 +1032,7 @@ TEST_P(X11CloseTest, CloseIsRequested)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, X11CloseTest, testing::ValuesIn(kCloseCases),
-	[](const testing::TestParamInfo<CloseCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<CloseCase>);
 
 
 namespace {
@@ -1167,14 +1124,7 @@ TEST_P(X11KeyTest, KeysArriveAsTheKitsBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, X11KeyTest, testing::ValuesIn(kKeyCases),
-	[](const testing::TestParamInfo<KeyCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<KeyCase>);
 
 
 namespace {
@@ -1289,14 +1239,7 @@ TEST_P(X11EarlyKeyTest, KeyPressedAtOnceAfterMappingArrives)
 
 INSTANTIATE_TEST_SUITE_P(Keys, X11EarlyKeyTest,
 	testing::ValuesIn(kEarlyKeyCases),
-	[](const testing::TestParamInfo<KeyCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<KeyCase>);
 
 
 namespace {
@@ -1367,14 +1310,7 @@ TEST_P(X11ClickTest, ClicksCarryButtonsAndCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, X11ClickTest, testing::ValuesIn(kClickCases),
-	[](const testing::TestParamInfo<ClickCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<ClickCase>);
 
 
 TEST_F(X11BackendTest, DragReportsHeldButton)
@@ -1585,14 +1521,7 @@ TEST_P(X11ClipboardTest, TextGoesBothWays)
 
 INSTANTIATE_TEST_SUITE_P(Texts, X11ClipboardTest,
 	testing::ValuesIn(kClipboardCases),
-	[](const testing::TestParamInfo<ClipboardCase>& info) {
-		std::string name = info.param.name;
-		for (char& character : name) {
-			if (!isalnum((unsigned char)character))
-				character = '_';
-		}
-		return name;
-	});
+	CaseName<ClipboardCase>);
 
 
 // Beyond a megabyte xclip sends its text in pieces.

@@ -1,0 +1,81 @@
+#include "TestShell.h"
+
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+
+std::string
+Shell(const std::string& command, int* exitStatus)
+{
+	std::string output;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == NULL) {
+		if (exitStatus != NULL)
+			*exitStatus = -1;
+		return output;
+	}
+	char buffer[4096];
+	size_t count;
+	while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, count);
+	int status = pclose(pipe);
+	if (exitStatus != NULL)
+		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return output;
+}
+
+
+std::string
+Quoted(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char character : text) {
+		if (character == '\'')
+			quoted += "'\\''";
+		else
+			quoted += character;
+	}
+	return quoted + "'";
+}
+
+
+std::string
+Executable()
+{
+	char path[4096];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return std::string();
+	path[length] = '\0';
+	return path;
+}
+
+
+std::string
+Folder(const std::string& path)
+{
+	return path.substr(0, path.rfind('/'));
+}
+
+
+std::string
+ReadFile(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::stringstream content;
+	content << file.rdbuf();
+	return content.str();
+}
+
+
+bool
+WriteFile(const std::string& path, const std::string& content)
+{
+	std::ofstream file(path, std::ios::binary | std::ios::trunc);
+	file << content;
+	return file.good();
+}
