@@ -99,27 +99,17 @@ ProcessCommandLine()
 }
 
 
+// Asks the executable's application info through read.
+template<typename Read>
 static status_t
-ExecutableSignature(const char* path, char* signature)
+ReadExecutableInfo(const char* path, Read read)
 {
 	BFile file(path, B_READ_ONLY);
 	status_t status = file.InitCheck();
 	if (status != B_OK)
 		return status;
 	BAppFileInfo info(&file);
-	return info.GetSignature(signature);
-}
-
-
-static status_t
-ExecutableFlags(const char* path, uint32* flags)
-{
-	BFile file(path, B_READ_ONLY);
-	status_t status = file.InitCheck();
-	if (status != B_OK)
-		return status;
-	BAppFileInfo info(&file);
-	return info.GetAppFlags(flags);
+	return read(info);
 }
 
 
@@ -326,8 +316,9 @@ BApplication::_FindAppInfo(app_info* info) const
 	info->thread = fAppState->mainThread;
 	info->port = -1;
 	uint32 flags;
-	info->flags = ExecutableFlags(path, &flags) == B_OK
-		? flags : (uint32)B_MULTIPLE_LAUNCH;
+	status = ReadExecutableInfo(path, [&](BAppFileInfo& file) {
+		return file.GetAppFlags(&flags); });
+	info->flags = status == B_OK ? flags : (uint32)B_MULTIPLE_LAUNCH;
 	return B_OK;
 }
 
@@ -416,8 +407,9 @@ BApplication::_InitData(const char* signature, status_t* error)
 		char own[B_MIME_TYPE_LENGTH];
 		// An executable without a signature of its own takes any.
 		fInitStatus = B_OK;
-		if (ExecutableSignature(kOwnExecutable, own) == B_OK
-			&& strcasecmp(own, signature) != 0)
+		status_t status = ReadExecutableInfo(kOwnExecutable,
+			[&](BAppFileInfo& file) { return file.GetSignature(own); });
+		if (status == B_OK && strcasecmp(own, signature) != 0)
 			fInitStatus = B_MISMATCHED_VALUES;
 	}
 	if (error != NULL)

@@ -114,12 +114,7 @@ MenuWindow::Close()
 void
 MenuWindow::Update()
 {
-	if (fPendingUpdate->IsEmpty())
-		return;
-	IntRect area = *fPendingUpdate;
-	*fPendingUpdate = IntRect();
-	_Render(area);
-	_Present();
+	_RenderPending();
 }
 
 

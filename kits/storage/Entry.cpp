@@ -272,38 +272,41 @@ BEntry::_SetToPath(const char* path, bool traverse)
 }
 
 
+// A link is not followed: the entry is the link itself.
+bool
+BEntry::_HasFileType(mode_t type) const
+{
+	struct stat info;
+	return fStatus == B_OK && lstat(fPath, &info) == 0
+		&& (type == 0 || (info.st_mode & S_IFMT) == type);
+}
+
+
 bool
 BEntry::Exists() const
 {
-	struct stat info;
-	return fStatus == B_OK && lstat(fPath, &info) == 0;
+	return _HasFileType(0);
 }
 
 
 bool
 BEntry::IsFile() const
 {
-	struct stat info;
-	return fStatus == B_OK && lstat(fPath, &info) == 0
-		&& S_ISREG(info.st_mode);
+	return _HasFileType(S_IFREG);
 }
 
 
 bool
 BEntry::IsDirectory() const
 {
-	struct stat info;
-	return fStatus == B_OK && lstat(fPath, &info) == 0
-		&& S_ISDIR(info.st_mode);
+	return _HasFileType(S_IFDIR);
 }
 
 
 bool
 BEntry::IsSymLink() const
 {
-	struct stat info;
-	return fStatus == B_OK && lstat(fPath, &info) == 0
-		&& S_ISLNK(info.st_mode);
+	return _HasFileType(S_IFLNK);
 }
 
 

@@ -72,6 +72,8 @@ public:
 
 private:
 	status_t _SetToPath(const char* path, bool traverse);
+	// True when the entry exists and, unless type is 0, has that file type.
+	bool _HasFileType(mode_t type) const;
 
 	char* fPath;
 	status_t fStatus;

@@ -1,55 +1,67 @@
 #include <Statable.h>
 
-#include <string.h>
-
 
 BStatable::~BStatable()
 {
 }
 
 
+static bool
+HasFileType(const BStatable& node, mode_t type)
+{
+	struct stat info;
+	return node.GetStat(&info) == B_OK && (info.st_mode & S_IFMT) == type;
+}
+
+
+// Gives one field of the node's stat record.
+template<typename Value, typename Field>
+static status_t
+ReadField(const BStatable& node, Value* value, Field field)
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	struct stat info;
+	status_t status = node.GetStat(&info);
+	if (status == B_OK)
+		*value = field(info);
+	return status;
+}
+
+
 bool
 BStatable::IsFile() const
 {
-	struct stat info;
-	return GetStat(&info) == B_OK && S_ISREG(info.st_mode);
+	return HasFileType(*this, S_IFREG);
 }
 
 
 bool
 BStatable::IsDirectory() const
 {
-	struct stat info;
-	return GetStat(&info) == B_OK && S_ISDIR(info.st_mode);
+	return HasFileType(*this, S_IFDIR);
 }
 
 
 bool
 BStatable::IsSymLink() const
 {
-	struct stat info;
-	return GetStat(&info) == B_OK && S_ISLNK(info.st_mode);
+	return HasFileType(*this, S_IFLNK);
 }
 
 
 status_t
 BStatable::GetOwner(uid_t* owner) const
 {
-	if (owner == NULL)
-		return B_BAD_VALUE;
-	struct stat info;
-	status_t status = GetStat(&info);
-	if (status == B_OK)
-		*owner = info.st_uid;
-	return status;
+	return ReadField(*this, owner,
+		[](const struct stat& info) { return info.st_uid; });
 }
 
 
 status_t
 BStatable::SetOwner(uid_t owner)
 {
-	struct stat info;
-	memset(&info, 0, sizeof(info));
+	struct stat info = {};
 	info.st_uid = owner;
 	return _SetStat(info, kStatOwner);
 }
@@ -58,21 +70,15 @@ BStatable::SetOwner(uid_t owner)
 status_t
 BStatable::GetGroup(gid_t* group) const
 {
-	if (group == NULL)
-		return B_BAD_VALUE;
-	struct stat info;
-	status_t status = GetStat(&info);
-	if (status == B_OK)
-		*group = info.st_gid;
-	return status;
+	return ReadField(*this, group,
+		[](const struct stat& info) { return info.st_gid; });
 }
 
 
 status_t
 BStatable::SetGroup(gid_t group)
 {
-	struct stat info;
-	memset(&info, 0, sizeof(info));
+	struct stat info = {};
 	info.st_gid = group;
 	return _SetStat(info, kStatGroup);
 }
@@ -81,21 +87,15 @@ BStatable::SetGroup(gid_t group)
 status_t
 BStatable::GetPermissions(mode_t* permissions) const
 {
-	if (permissions == NULL)
-		return B_BAD_VALUE;
-	struct stat info;
-	status_t status = GetStat(&info);
-	if (status == B_OK)
-		*permissions = info.st_mode & 07777;
-	return status;
+	return ReadField(*this, permissions,
+		[](const struct stat& info) { return info.st_mode & 07777; });
 }
 
 
 status_t
 BStatable::SetPermissions(mode_t permissions)
 {
-	struct stat info;
-	memset(&info, 0, sizeof(info));
+	struct stat info = {};
 	info.st_mode = permissions & 07777;
 	return _SetStat(info, kStatMode);
 }
@@ -104,21 +104,15 @@ BStatable::SetPermissions(mode_t permissions)
 status_t
 BStatable::GetModificationTime(time_t* when) const
 {
-	if (when == NULL)
-		return B_BAD_VALUE;
-	struct stat info;
-	status_t status = GetStat(&info);
-	if (status == B_OK)
-		*when = info.st_mtime;
-	return status;
+	return ReadField(*this, when,
+		[](const struct stat& info) { return info.st_mtime; });
 }
 
 
 status_t
 BStatable::SetModificationTime(time_t when)
 {
-	struct stat info;
-	memset(&info, 0, sizeof(info));
+	struct stat info = {};
 	info.st_mtime = when;
 	return _SetStat(info, kStatModificationTime);
 }

@@ -576,48 +576,48 @@ BString::operator<<(char c)
 }
 
 
+template<typename Value>
+static BString&
+AppendFormatted(BString& string, const char* format, Value value)
+{
+	char text[64];
+	snprintf(text, sizeof(text), format, value);
+	return string.Append(text);
+}
+
+
 BString&
 BString::operator<<(int32 value)
 {
-	char digits[16];
-	snprintf(digits, sizeof(digits), "%" PRId32, value);
-	return Append(digits);
+	return AppendFormatted(*this, "%" PRId32, value);
 }
 
 
 BString&
 BString::operator<<(uint32 value)
 {
-	char digits[16];
-	snprintf(digits, sizeof(digits), "%" PRIu32, value);
-	return Append(digits);
+	return AppendFormatted(*this, "%" PRIu32, value);
 }
 
 
 BString&
 BString::operator<<(int64 value)
 {
-	char digits[24];
-	snprintf(digits, sizeof(digits), "%" PRId64, value);
-	return Append(digits);
+	return AppendFormatted(*this, "%" PRId64, value);
 }
 
 
 BString&
 BString::operator<<(uint64 value)
 {
-	char digits[24];
-	snprintf(digits, sizeof(digits), "%" PRIu64, value);
-	return Append(digits);
+	return AppendFormatted(*this, "%" PRIu64, value);
 }
 
 
 BString&
 BString::operator<<(float value)
 {
-	char digits[64];
-	snprintf(digits, sizeof(digits), "%.2f", value);
-	return Append(digits);
+	return AppendFormatted(*this, "%.2f", value);
 }
 
 

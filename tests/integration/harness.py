@@ -188,11 +188,14 @@ class LineServer:
                 continue
             self.connections.append((peer[0], conn.getsockname()[1]))
             try:
-                conn.sendall(self.greeting)
-                time.sleep(0.2)
+                self._talk(conn)
             except OSError:
                 pass
             conn.close()
+
+    def _talk(self, conn):
+        conn.sendall(self.greeting)
+        time.sleep(0.2)
 
     def close(self):
         self.running = False

@@ -6,7 +6,6 @@ import glob
 import json
 import os
 import socket
-import threading
 import time
 import unittest
 
@@ -23,22 +22,12 @@ class FtpServer(LineServer):
         self.commands = []
         super().__init__(b"220 test server ready\r\n", host, family)
 
-    def _serve(self):
-        while self.running:
-            try:
-                conn, peer = self.sock.accept()
-            except (socket.timeout, OSError):
-                continue
-            self.connections.append((peer[0], conn.getsockname()[1]))
-            conn.settimeout(5)
-            try:
-                conn.sendall(self.greeting)
-                line = conn.makefile("rb").readline()
-                self.commands.append(line.decode(errors="replace").strip())
-                conn.sendall(b"421 closing\r\n")
-            except OSError:
-                pass
-            conn.close()
+    def _talk(self, conn):
+        conn.settimeout(5)
+        conn.sendall(self.greeting)
+        line = conn.makefile("rb").readline()
+        self.commands.append(line.decode(errors="replace").strip())
+        conn.sendall(b"421 closing\r\n")
 
 
 class Window:
