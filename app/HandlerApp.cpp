@@ -1,9 +1,11 @@
 #include "HandlerApp.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <Alert.h>
+#include <Beep.h>
 #include <Directory.h>
 #include <File.h>
 #include <Message.h>
@@ -11,6 +13,7 @@
 #include <Node.h>
 #include <Path.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <Terminal.h>
 
 #include "AppMessages.h"
@@ -65,6 +68,8 @@ HandlerApp::ReadyToRun()
 {
 	if (fLaunchedWithArgs)
 		PostMessage(B_QUIT_REQUESTED);
+	else if (!BScreen().IsValid())
+		_NoDisplay();
 	else
 		fWindow->Show();
 }
@@ -157,6 +162,9 @@ HandlerApp::CreateTempFolder()
 void
 HandlerApp::RunScript()
 {
+	if (fTerminal.Length() == 0)
+		_FindTerminal();
+
 	BString text;
 	fScript.BuildText(fCommand, fLocalDir, fWaitForEnter, text);
 
@@ -168,9 +176,39 @@ HandlerApp::RunScript()
 
 	BPath path(fTempDir, name.String(), false);
 	BString shellCommand;
-	LaunchScript::BuildTerminalCommand(terminal_application(),
-		_TerminalTitle(), path.Path(), shellCommand);
+	LaunchScript::BuildTerminalCommand(fTerminal.String(), _TerminalTitle(),
+		path.Path(), shellCommand);
 	system(shellCommand.String());
+}
+
+
+// Nothing to show the window on: the run ends at once and saves nothing,
+// as a window that never opened has nothing to save.
+void
+HandlerApp::_NoDisplay() const
+{
+	fprintf(stderr, "%s: no display to show the settings window on (%s).\n"
+		"Give it a URL to open, such as %shost, or start it on a desktop.\n",
+		fProfile.displayName, BScreen()._UnavailableReason(),
+		fProfile.urlScheme);
+	exit(1);
+}
+
+
+// Without a terminal no script is written: the run ends as one whose
+// script cannot be created.
+void
+HandlerApp::_FindTerminal()
+{
+	BString looked;
+	if (find_terminal_application(&fTerminal, &looked) == B_OK)
+		return;
+	fprintf(stderr, "%s: cannot open a terminal window: no executable "
+		"mossgate-terminal in %s. Install the program again, or set "
+		"MOSSGATE_TERMINAL to the terminal stand-in.\n",
+		fProfile.displayName, looked.String());
+	beep();
+	exit(-1);
 }
 
 

@@ -39,6 +39,8 @@ private:
 	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
 	status_t _CreateScriptFile(BFile& file, BString& name);
 	const char* _TerminalTitle() const;
+	void _NoDisplay() const;
+	void _FindTerminal();
 	void _OpenMakerPage();
 
 	const HandlerProfile& fProfile;
@@ -52,6 +54,7 @@ private:
 	BString fLocalDir;
 	BString fCommand;
 	bool fWaitForEnter;
+	BString fTerminal;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include <Application.h>
 
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +30,8 @@ static const size_t kMaxCommandLine = 1024 * 1024;
 struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
+	std::atomic<int32> exitStatus{0};
+	std::thread signalWatcher;
 
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
@@ -56,6 +62,65 @@ struct BApplication::AppState {
 		return false;
 	}
 };
+
+
+// The signals that end a session or a program run from a shell quit the
+// application as its Quit item does. The handler only writes a byte; a
+// thread of the application's own turns it into B_QUIT_REQUESTED.
+static const int kQuitSignals[] = { SIGTERM, SIGHUP, SIGINT };
+static const int kQuitSignalCount = sizeof(kQuitSignals) / sizeof(int);
+static int sSignalPipe[2] = { -1, -1 };
+
+
+static void
+NoteQuitSignal(int)
+{
+	int saved = errno;
+	char byte = 1;
+	ssize_t written = write(sSignalPipe[1], &byte, 1);
+	(void)written;
+	errno = saved;
+}
+
+
+static void
+PostQuitOnSignal(BApplication* app, int readEnd)
+{
+	char byte;
+	for (;;) {
+		ssize_t length = read(readEnd, &byte, 1);
+		if (length < 0 && errno == EINTR)
+			continue;
+		if (length <= 0)
+			break;
+		app->PostMessage(B_QUIT_REQUESTED);
+	}
+	close(readEnd);
+}
+
+
+// A signal ignored at start, as nohup does with SIGHUP, stays ignored.
+static void
+HandleQuitSignals(bool handle)
+{
+	static bool sHandled[kQuitSignalCount] = {};
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = handle ? NoteQuitSignal : SIG_DFL;
+	action.sa_flags = SA_RESTART;
+	sigemptyset(&action.sa_mask);
+	for (int i = 0; i < kQuitSignalCount; i++) {
+		struct sigaction previous;
+		if (handle) {
+			sigaction(kQuitSignals[i], NULL, &previous);
+			sHandled[i] = previous.sa_handler != SIG_IGN;
+		}
+		if (sHandled[i])
+			sigaction(kQuitSignals[i], &action, NULL);
+		if (!handle)
+			sHandled[i] = false;
+	}
+}
 
 
 // Hands ArgvReceived a writable argv that lives as long as the call.
@@ -158,6 +223,7 @@ BApplication::~BApplication()
 	}
 	for (const AppState::Window& entry : departing)
 		_WaitUntilGone(entry.looper, entry.id);
+	_StopWatchingSignals();
 	if (be_app == this)
 		be_app = NULL;
 	delete fAppState;
@@ -179,6 +245,7 @@ BApplication::Run()
 	std::vector<std::string> args = fAppState->commandLineSet
 		? fAppState->commandLine : ProcessCommandLine();
 	fAppState->mainThread = find_thread(NULL);
+	_WatchSignals();
 
 	Lock();
 	if (args.size() > 1)
@@ -278,6 +345,20 @@ BApplication::RefsReceived(BMessage*)
 void
 BApplication::AboutRequested()
 {
+}
+
+
+void
+BApplication::SetExitStatus(int32 status)
+{
+	fAppState->exitStatus = status;
+}
+
+
+int32
+BApplication::ExitStatus() const
+{
+	return fAppState->exitStatus;
 }
 
 
@@ -445,6 +526,32 @@ BApplication::_QuitAllWindows()
 		looper->Quit();
 	}
 	return true;
+}
+
+
+void
+BApplication::_WatchSignals()
+{
+	if (fAppState->signalWatcher.joinable()
+		|| pipe2(sSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+		return;
+	// The thread waits; only the handler's end must never block.
+	fcntl(sSignalPipe[0], F_SETFL, 0);
+	fAppState->signalWatcher = std::thread(PostQuitOnSignal, this,
+		sSignalPipe[0]);
+	HandleQuitSignals(true);
+}
+
+
+void
+BApplication::_StopWatchingSignals()
+{
+	if (!fAppState->signalWatcher.joinable())
+		return;
+	HandleQuitSignals(false);
+	close(sSignalPipe[1]);
+	sSignalPipe[1] = -1;
+	fAppState->signalWatcher.join();
 }
 
 

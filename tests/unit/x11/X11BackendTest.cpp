@@ -61,6 +61,7 @@ const DisplayModuleHost kRecordingHost = {
 	kDisplayModuleHostVersion,
 	RecordFontFile,
 	RecordBeepHook,
+	NULL,
 };
 
 
