@@ -7,13 +7,16 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BUILD_DIR, SandboxTest, wait_for
+from harness import BUILD_DIR, SandboxTest, is_private, wait_for
 
 
 class DesktopTest(SandboxTest):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix-")
+        # In the build tree: the programs take their companions only from
+        # folders no one else can write, which /tmp never is.
+        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix-",
+                                      dir=BUILD_DIR)
         subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix",
                         cls.prefix], check=True, capture_output=True)
 
@@ -54,6 +57,8 @@ class DesktopTest(SandboxTest):
                                  % self.installed("bin", program))
 
     def test_xdg_open_reaches_the_installed_handlers(self):
+        if not is_private(self.prefix):
+            self.skipTest("the build tree lies in a folder others can write")
         data_home = self.installed("share")
         env = self.box.env(XDG_DATA_HOME=data_home,
                            XDG_DATA_DIRS="/nonexistent",
