@@ -5,6 +5,7 @@
 #include <Entry.h>
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
 #include "UrlRewriter.h"
@@ -12,14 +13,14 @@
 class BDirectory;
 class BFile;
 class BPath;
-class HandlerWindow;
+class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
 // turns every argument into a launch script in a Terminal window and
 // quits; a run without arguments shows the settings window.
 class HandlerApp : public BApplication {
 public:
-	typedef HandlerWindow* (*WindowFactory)();
+	typedef BWindow* (*WindowFactory)();
 
 	HandlerApp(const char* signature, const HandlerProfile& profile,
 		WindowFactory newWindow);
@@ -36,6 +37,7 @@ public:
 	void Help();
 
 private:
+	void _Refuse(const char* argument, const char* reason) const;
 	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
 	status_t _CreateScriptFile(BFile& file, BString& name);
 	const char* _TerminalTitle() const;
@@ -49,10 +51,10 @@ private:
 
 	bool fLaunchedWithArgs;
 	BDirectory* fTempDir;
-	HandlerWindow* fWindow;
+	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;
-	BString fCommand;
+	CommandLine fCommand;
 	bool fWaitForEnter;
 	BString fTerminal;
 };

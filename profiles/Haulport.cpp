@@ -14,6 +14,8 @@ const HandlerProfile kProfile = {
 	false,
 	NULL,
 	NULL,
+	true,
+	NULL,
 	"Right",
 	"Haulport 1.0\n"
 	"\n"
@@ -59,7 +61,7 @@ public:
 		: HandlerApp(signature, kProfile, &NewHaulportWindow) {}
 
 private:
-	static HandlerWindow* NewHaulportWindow() { return new HaulportWindow; }
+	static BWindow* NewHaulportWindow() { return new HaulportWindow; }
 };
 
 

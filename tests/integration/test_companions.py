@@ -15,10 +15,13 @@ from harness import (BUILD_DIR, SUPPORT_DIR, Sandbox, SandboxTest,
                      UNPRIVILEGED, exit_status, is_private, program_path,
                      read_frame, wait_for)
 
-from xdesktop import Desktop, private_display, xdotool
+from xdesktop import Desktop, xdotool
 
 MODULE = program_path("libmossgate-x11.so")
-HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
+# These tests end their X server: each has one of its own. Under the
+# test preset a missing Xvfb fails them rather than skipping them.
+HAVE_DISPLAY = (bool(shutil.which("Xvfb")) and os.path.exists(MODULE)) \
+    or bool(os.environ.get("MOSSGATE_REQUIRE_DISPLAY"))
 RECORD_EMULATOR = os.path.join(SUPPORT_DIR, "record-emulator-args")
 SYSTEM_PATH = "/usr/bin:/bin"
 STRANGER = 54321
@@ -38,6 +41,35 @@ def configured_prefix():
 PREFIX = configured_prefix()
 PREFIX_IN_TREE = PREFIX is not None and os.path.realpath(PREFIX).startswith(
     os.path.realpath(BUILD_DIR) + "/")
+
+
+def private_display():
+    """An Xvfb of the test's own; DISPLAY names it until restored."""
+    reader, writer = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen",
+                               "0", "1280x800x24", "-nolisten", "tcp"],
+                              pass_fds=(writer,), stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(writer)
+    with os.fdopen(reader) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    server.previous_display = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = ":" + number
+    return server
+
+
+def end_display(server):
+    if server.poll() is None:
+        server.kill()
+    server.wait()
+    if server.previous_display is None:
+        os.environ.pop("DISPLAY", None)
+    else:
+        os.environ["DISPLAY"] = server.previous_display
 
 
 def no_display_text(program, scheme, reason):
@@ -227,7 +259,6 @@ class EndOfSessionTest(SandboxTest):
 
     def setUp(self):
         super().setUp()
-        self.saved_display = os.environ.get("DISPLAY")
         self.server = private_display()
         self.addCleanup(self.stop_server)
         self.desktop = Desktop()
@@ -235,13 +266,7 @@ class EndOfSessionTest(SandboxTest):
     def stop_server(self):
         if self.desktop is not None:
             self.desktop.close()
-        if self.server.poll() is None:
-            self.server.kill()
-        self.server.wait()
-        if self.saved_display is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = self.saved_display
+        end_display(self.server)
 
     def start_window(self, ignore=None):
         path = self.box.install("Haulport")
@@ -365,11 +390,10 @@ class CopyTest(SandboxTest):
                                         script])
                 os.unlink(script)
 
-    @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb")
+    @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
     def test_a_copy_shows_its_window(self):
         server = private_display()
-        self.addCleanup(server.wait)
-        self.addCleanup(server.kill)
+        self.addCleanup(end_display, server)
         desktop = Desktop()
         self.addCleanup(desktop.close)
         for program in ("Haulport", "Ringlane"):
