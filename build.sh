@@ -14,7 +14,7 @@ PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	libfontconfig-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
 	fonts-dejavu-core ftp telnet xterm xdg-utils python3 attr"
 TEST_PACKAGES="xvfb xdotool x11-utils x11-apps clang libclang-rt-14-dev
-	hyperfine desktop-file-utils util-linux python3-xlib xclip openbox
+	hyperfine desktop-file-utils util-linux python3-xlib xclip openbox strace
 	imagemagick"
 
 install_missing() {

@@ -7,11 +7,9 @@
 
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
+#include "ScriptFolder.h"
 #include "UrlRewriter.h"
 
-class BDirectory;
-class BFile;
-class BPath;
 class HandlerWindow;
 
 // The application object of both URL handlers: an argument-driven run
@@ -30,14 +28,11 @@ public:
 	virtual void ArgvReceived(int32 argc, char** argv);
 	virtual void AboutRequested();
 
+private:
 	void GetPreferences();
-	status_t CreateTempFolder();
 	void RunScript();
 	void Help();
 
-private:
-	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
-	status_t _CreateScriptFile(BFile& file, BString& name);
 	const char* _TerminalTitle() const;
 	void _OpenMakerPage();
 
@@ -46,7 +41,7 @@ private:
 	LaunchScript fScript;
 
 	bool fLaunchedWithArgs;
-	BDirectory* fTempDir;
+	ScriptFolder fScriptFolder;
 	HandlerWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;

@@ -20,6 +20,8 @@ public:
 	static void AppendQuoted(BString& text, const char* word, int32 length);
 
 private:
+	static void _AppendFolder(BString& text, const char* folder);
+	static bool _IsPlainWord(const char* word);
 	void _AppendCommandLine(BString& text, const BString& command) const;
 	void _AppendLogin(BString& text, BString& firstWord) const;
 

@@ -4,18 +4,14 @@
 #include <String.h>
 
 #include "LaunchScript.h"
+#include "Profiles.h"
 #include "UrlRewriter.h"
-
-static const HandlerProfile kProfile = {
-	"application/x-vnd.bench", "Bench", "ftp://", "ftp ", "Bench", "B/s",
-	true, "bench:dir", false, NULL, NULL, "Ok", "", ""
-};
 
 
 static void
 BM_Rewrite(benchmark::State& state)
 {
-	UrlRewriter rewriter(kProfile);
+	UrlRewriter rewriter(kHaulportProfile);
 	BString command;
 	for (auto _ : state) {
 		rewriter.Rewrite("ftp://guest:secret@ftp.example.org:2121/pub/x?y",
@@ -29,7 +25,7 @@ BENCHMARK(BM_Rewrite);
 static void
 BM_ScriptText(benchmark::State& state)
 {
-	LaunchScript script(kProfile);
+	LaunchScript script(kHaulportProfile);
 	BString command("ftp guest@ftp.example.org 2121");
 	BString localDir("/home/user/downloads");
 	BString text;

@@ -3,7 +3,7 @@
 #include <String.h>
 
 #include "LaunchScript.h"
-#include "TestProfiles.h"
+#include "Profiles.h"
 
 namespace {
 
@@ -26,23 +26,55 @@ TEST_P(LaunchScriptTest, BuildsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LaunchScriptTest, testing::Values(
-	ScriptCase{&kFtpProfile, "ftp host 421", "/boot/home/ftp",
+	ScriptCase{&kHaulportProfile, "ftp host 421", "/boot/home/ftp",
 		"#!/bin/sh\ncd /boot/home/ftp\nftp -- 'host' '421'\n"},
-	ScriptCase{&kFtpProfile, "ftp ", "", "#!/bin/sh\ncd \nftp\n"},
-	ScriptCase{&kFtpProfile, "ftp guest@host 21", "",
+	ScriptCase{&kHaulportProfile, "ftp ", "", "#!/bin/sh\ncd \nftp\n"},
+	ScriptCase{&kHaulportProfile, "ftp guest@host 21", "",
 		"#!/bin/sh\ncd \nftp -- 'guest@host' '21'\n"},
-	ScriptCase{&kFtpProfile, "ftp a'b  c\td\ne", "",
+	ScriptCase{&kHaulportProfile, "ftp a'b  c\td\ne", "",
 		"#!/bin/sh\ncd \nftp -- 'a'\\''b' 'c\td\ne'\n"},
-	ScriptCase{&kTelnetProfile, "telnet host 23", "",
+	// The local directory is one word naming the folder; plain names and
+	// the home folder's "~" stay as they were.
+	ScriptCase{&kHaulportProfile, "ftp h", "~/x",
+		"#!/bin/sh\ncd ~/x\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "~",
+		"#!/bin/sh\ncd ~\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "~/",
+		"#!/bin/sh\ncd ~/\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "/srv/ftp-1.0/a_b+c,d:e@f%g=h",
+		"#!/bin/sh\ncd /srv/ftp-1.0/a_b+c,d:e@f%g=h\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "/home/me/T\xC3\xA9l\xC3\xA9",
+		"#!/bin/sh\ncd /home/me/T\xC3\xA9l\xC3\xA9\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "/home/me/my downloads",
+		"#!/bin/sh\ncd '/home/me/my downloads'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "~/my downloads",
+		"#!/bin/sh\ncd ~/'my downloads'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "/it's",
+		"#!/bin/sh\ncd '/it'\\''s'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "$HOME/`id`;x",
+		"#!/bin/sh\ncd '$HOME/`id`;x'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "-P",
+		"#!/bin/sh\ncd ./-P\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "-",
+		"#!/bin/sh\ncd ./-\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "-a b",
+		"#!/bin/sh\ncd ./'-a b'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "~bob/x",
+		"#!/bin/sh\ncd '~bob/x'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "a~/*?[x]{y}",
+		"#!/bin/sh\ncd 'a~/*?[x]{y}'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, "ftp h", "line\nbreak",
+		"#!/bin/sh\ncd 'line\nbreak'\nftp -- 'h'\n"},
+	ScriptCase{&kRinglaneProfile, "telnet host 23", "",
 		"#!/bin/sh\ncd \ntelnet -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet guest@host 23", "",
+	ScriptCase{&kRinglaneProfile, "telnet guest@host 23", "",
 		"#!/bin/sh\ncd \ntelnet -l 'guest' -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet a@b@host", "",
+	ScriptCase{&kRinglaneProfile, "telnet a@b@host", "",
 		"#!/bin/sh\ncd \ntelnet -l 'a@b' -- 'host'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet @host", "",
+	ScriptCase{&kRinglaneProfile, "telnet @host", "",
 		"#!/bin/sh\ncd \ntelnet -- 'host'\n"
 		"read -p \"\n(Press Enter to close)\"\n"}));
 
