@@ -1,5 +1,6 @@
 #include "HandlerApp.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <Alert.h>
@@ -7,9 +8,9 @@
 #include <Path.h>
 #include <Roster.h>
 #include <Terminal.h>
+#include <Window.h>
 
 #include "AppMessages.h"
-#include "HandlerWindow.h"
 #include "LocalDirAttribute.h"
 
 static const char* const kHttpUrlType = "application/x-vnd.Be.URL.http";
@@ -69,7 +70,12 @@ HandlerApp::ArgvReceived(int32 argc, char** argv)
 {
 	fLaunchedWithArgs = true;
 	for (int32 i = 1; i < argc; i++) {
-		fRewriter.Rewrite(argv[i], fCommand);
+		const char* refusal = fRewriter.Rewrite(argv[i], fCommand);
+		if (refusal != NULL) {
+			_Refuse(argv[i], refusal);
+			SetExitStatus(1);
+			continue;
+		}
 		RunScript();
 	}
 }
@@ -129,6 +135,26 @@ HandlerApp::RunScript()
 	LaunchScript::BuildTerminalCommand(terminal_application(),
 		_TerminalTitle(), script.Path(), shellCommand);
 	system(shellCommand.String());
+}
+
+
+// One line on standard error, whatever bytes the URL holds.
+void
+HandlerApp::_Refuse(const char* argument, const char* reason) const
+{
+	BString line(fProfile.displayName);
+	line << ": refused \"";
+	for (const unsigned char* byte = (const unsigned char*)argument;
+			*byte != '\0'; byte++) {
+		if (*byte < 0x20 || *byte == 0x7f || *byte == '\\' || *byte == '"') {
+			char escape[8];
+			snprintf(escape, sizeof(escape), "\\x%02x", *byte);
+			line << escape;
+		} else
+			line << (char)*byte;
+	}
+	line << "\": " << reason << "\n";
+	fputs(line.String(), stderr);
 }
 
 

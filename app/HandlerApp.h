@@ -5,19 +5,20 @@
 #include <Entry.h>
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
 #include "ScriptFolder.h"
 #include "UrlRewriter.h"
 
-class HandlerWindow;
+class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
 // turns every argument into a launch script in a Terminal window and
 // quits; a run without arguments shows the settings window.
 class HandlerApp : public BApplication {
 public:
-	typedef HandlerWindow* (*WindowFactory)();
+	typedef BWindow* (*WindowFactory)();
 
 	HandlerApp(const char* signature, const HandlerProfile& profile,
 		WindowFactory newWindow);
@@ -33,6 +34,7 @@ private:
 	void RunScript();
 	void Help();
 
+	void _Refuse(const char* argument, const char* reason) const;
 	const char* _TerminalTitle() const;
 	void _OpenMakerPage();
 
@@ -42,10 +44,10 @@ private:
 
 	bool fLaunchedWithArgs;
 	ScriptFolder fScriptFolder;
-	HandlerWindow* fWindow;
+	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;
-	BString fCommand;
+	CommandLine fCommand;
 	bool fWaitForEnter;
 };
 

@@ -13,6 +13,7 @@ main(int argc, char** argv)
 	// The kit reads the whole command line and hands it to ArgvReceived.
 	NewApplication(kProgramProfile.signature);
 	be_app->Run();
+	int32 status = be_app->ExitStatus();
 	delete be_app;
-	return 0;
+	return status;
 }

@@ -12,11 +12,11 @@ static void
 BM_Rewrite(benchmark::State& state)
 {
 	UrlRewriter rewriter(kHaulportProfile);
-	BString command;
+	CommandLine command;
 	for (auto _ : state) {
-		rewriter.Rewrite("ftp://guest:secret@ftp.example.org:2121/pub/x?y",
-			command);
-		benchmark::DoNotOptimize(command.String());
+		benchmark::DoNotOptimize(rewriter.Rewrite(
+			"ftp://guest:secret@ftp.example.org:2121/pub/x?y", command));
+		benchmark::DoNotOptimize(command.WordAt(0));
 	}
 }
 BENCHMARK(BM_Rewrite);
@@ -26,7 +26,9 @@ static void
 BM_ScriptText(benchmark::State& state)
 {
 	LaunchScript script(kHaulportProfile);
-	BString command("ftp guest@ftp.example.org 2121");
+	CommandLine command;
+	UrlRewriter(kHaulportProfile).Rewrite("ftp://guest@ftp.example.org:2121",
+		command);
 	BString localDir("/home/user/downloads");
 	BString text;
 	for (auto _ : state) {

@@ -12,6 +12,8 @@ const HandlerProfile kHaulportProfile = {
 	.waitForEnter = false,
 	.terminalTitle = NULL,
 	.loginOption = NULL,
+	.clientFetchesHostPaths = true,
+	.clientCommandWords = NULL,
 	.helpButtonLabel = "Right",
 	.aboutText =
 		"Haulport 1.0\n"

@@ -18,7 +18,7 @@ public:
 		: HandlerApp(signature, kHaulportProfile, &NewHaulportWindow) {}
 
 private:
-	static HandlerWindow* NewHaulportWindow() { return new HaulportWindow; }
+	static BWindow* NewHaulportWindow() { return new HaulportWindow; }
 };
 
 

@@ -1,5 +1,8 @@
 #include "Profiles.h"
 
+// What telnet's open command reads as a request for its usage.
+static const char* const kTelnetCommandWords[] = { "help", "?", NULL };
+
 const HandlerProfile kRinglaneProfile = {
 	.signature = "application/x-vnd.mossgate-ringlane",
 	.displayName = "Ringlane",
@@ -12,6 +15,8 @@ const HandlerProfile kRinglaneProfile = {
 	.waitForEnter = true,
 	.terminalTitle = "Ringlane",
 	.loginOption = "-l",
+	.clientFetchesHostPaths = false,
+	.clientCommandWords = kTelnetCommandWords,
 	.helpButtonLabel = "I see",
 	.aboutText =
 		"Ringlane 1.0\n"

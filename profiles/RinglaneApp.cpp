@@ -18,7 +18,7 @@ public:
 		: HandlerApp(signature, kRinglaneProfile, &NewRinglaneWindow) {}
 
 private:
-	static HandlerWindow* NewRinglaneWindow() { return new RinglaneWindow; }
+	static BWindow* NewRinglaneWindow() { return new RinglaneWindow; }
 };
 
 

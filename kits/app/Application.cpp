@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ static const char kOwnExecutable[] = "/proc/self/exe";
 struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
+	std::atomic<int32> exitStatus{0};
 
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
@@ -281,6 +283,20 @@ BApplication::RefsReceived(BMessage*)
 void
 BApplication::AboutRequested()
 {
+}
+
+
+void
+BApplication::SetExitStatus(int32 status)
+{
+	fAppState->exitStatus = status;
+}
+
+
+int32
+BApplication::ExitStatus() const
+{
+	return fAppState->exitStatus;
 }
 
 
