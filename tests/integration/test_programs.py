@@ -270,6 +270,8 @@ class TempFolderFailureTest(SandboxTest):
                 "can take its place"
 
         def foreign_owner(path):
+            if os.geteuid() != 0:
+                self.skipTest("needs root to give a folder to another user")
             os.mkdir(path, 0o700)
             os.chown(path, 12345, 12345)
             return "belongs to another user (uid 12345); it must be yours: " \
@@ -363,8 +365,9 @@ class TempFolderFailureTest(SandboxTest):
 
 
 class UnprivilegedFailureTest(SandboxTest):
-    """Failures that root would not see: run as an ordinary user."""
-    owner = "nobody"
+    """Failures that root would not see: run as an ordinary user, which
+    root does as nobody."""
+    owner = "nobody" if os.geteuid() == 0 else None
 
     def test_unwritable_script_folder(self):
         folder = self.box.script_folder("Haulport")
@@ -399,7 +402,10 @@ class UnprivilegedFailureTest(SandboxTest):
     def test_unwritable_executable_beeps_once(self):
         program = self.box.install("Haulport")
         os.setxattr(program, "user.haulport:dir", b"abc\0")
-        os.chown(program, 0, 0)
+        if self.owner is not None:
+            os.chown(program, 0, 0)
+        else:
+            os.chmod(program, 0o555)
         beeps = os.path.join(self.box.records, "beeps")
         result = self.box.run(program, "ftp://a",
                               env=self.box.env(MOSSGATE_BEEP_LOG=beeps))
@@ -408,6 +414,8 @@ class UnprivilegedFailureTest(SandboxTest):
             self.assertEqual(f.read(), "beep\n")
 
     def _ids(self):
+        if self.owner is None:
+            return os.getuid(), os.getgid()
         import pwd
         entry = pwd.getpwnam(self.owner)
         return entry.pw_uid, entry.pw_gid
