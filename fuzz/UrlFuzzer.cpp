@@ -19,7 +19,7 @@
 
 #include "CommandLine.h"
 #include "LaunchScript.h"
-#include "TestProfiles.h"
+#include "Profiles.h"
 #include "UrlRewriter.h"
 
 namespace {
@@ -213,7 +213,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// A command-line argument ends at its first NUL.
 	std::string argument((const char*)data, strnlen((const char*)data, size));
-	CheckProgram(kFtpProfile, argument.c_str());
-	CheckProgram(kTelnetProfile, argument.c_str());
+	CheckProgram(kHaulportProfile, argument.c_str());
+	CheckProgram(kRinglaneProfile, argument.c_str());
 	return 0;
 }
