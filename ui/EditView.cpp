@@ -6,7 +6,7 @@
 #include <String.h>
 #include <TextControl.h>
 
-#include "LocalDirAttribute.h"
+#include "LocalDirSetting.h"
 
 static const char* const kLocalDirLabel = "Local dir";
 static const char* const kIconColumnText = "Working dir";
@@ -69,19 +69,20 @@ EditView::Init()
 	if (fLocalDirControl == NULL)
 		return;
 	BString localDir;
-	if (LocalDirAttribute(fProfile.localDirAttribute).Read(fRef, localDir)
-			== B_OK)
+	if (LocalDirSetting(fProfile).Read(fRef, localDir) == B_OK)
 		fLocalDirControl->SetText(localDir.String());
+	fLocalDirAsRead = fLocalDirControl->Text();
 }
 
 
+// A value the user has not changed is not written back: a run that
+// changes nothing leaves the setting, and another instance's, alone.
 void
 EditView::Save()
 {
-	if (fLocalDirControl == NULL)
+	if (fLocalDirControl == NULL || fLocalDirAsRead == fLocalDirControl->Text())
 		return;
-	LocalDirAttribute(fProfile.localDirAttribute).Write(fRef,
-		fLocalDirControl->Text());
+	LocalDirSetting(fProfile).Write(fRef, fLocalDirControl->Text());
 }
 
 
