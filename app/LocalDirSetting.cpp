@@ -12,6 +12,18 @@
 static const char* const kUserFileName = "local-dir";
 
 
+// The text ends at the first NUL of what was read, or after it all.
+static status_t
+TakeText(ssize_t bytesRead, char* buffer, BString& destination)
+{
+	if (bytesRead < 0)
+		return bytesRead;
+	buffer[bytesRead] = '\0';
+	destination = buffer;
+	return B_OK;
+}
+
+
 LocalDirSetting::LocalDirSetting(const HandlerProfile& profile)
 	:
 	fProfile(profile)
@@ -72,14 +84,8 @@ LocalDirSetting::_ReadAttribute(const BNode& executable,
 	BString& destination) const
 {
 	char buffer[kReadLimit + 1];
-	ssize_t bytesRead = executable.ReadAttr(fProfile.localDirAttribute,
-		B_STRING_TYPE, 0, buffer, kReadLimit);
-	if (bytesRead < 0)
-		return bytesRead;
-
-	buffer[bytesRead] = '\0';
-	destination = buffer;
-	return B_OK;
+	return TakeText(executable.ReadAttr(fProfile.localDirAttribute,
+		B_STRING_TYPE, 0, buffer, kReadLimit), buffer, destination);
 }
 
 
@@ -100,12 +106,7 @@ LocalDirSetting::_ReadUserFile(BString& destination) const
 		return B_ENTRY_NOT_FOUND;
 
 	char buffer[kReadLimit + 1];
-	ssize_t bytesRead = file.ReadAt(0, buffer, kReadLimit);
-	if (bytesRead < 0)
-		return bytesRead;
-	buffer[bytesRead] = '\0';
-	destination = buffer;
-	return B_OK;
+	return TakeText(file.ReadAt(0, buffer, kReadLimit), buffer, destination);
 }
 
 

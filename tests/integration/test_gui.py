@@ -10,7 +10,7 @@ import unittest
 from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
                      read_frame, wait_for, write_frame)
 
-from xdesktop import Desktop, private_display
+from xdesktop import Desktop, PrivateDisplay
 
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
 HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
@@ -21,17 +21,7 @@ ICON = (15, 10)
 
 
 @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
-class WindowTest(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        # A display of the tests' own: nothing else types into it.
-        cls.server = private_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.terminate()
-        cls.server.wait()
-
+class WindowTest(PrivateDisplay, SandboxTest):
     def setUp(self):
         super().setUp()
         self.desktop = Desktop()

@@ -15,6 +15,7 @@ import unittest
 
 from harness import (BUILD_DIR, Sandbox, SandboxTest, exit_status,
                      read_frame, write_frame)
+from xdesktop import Desktop, PrivateDisplay
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
 STORED = (10, 20, 500, 180)
@@ -34,21 +35,10 @@ def script_line(box, number, line=1):
 
 
 class WindowRuns:
-    """Starts a program's window on the class's private display, as the
-    sandbox's owner, and drives it."""
-
-    @classmethod
-    def setUpClass(cls):
-        from xdesktop import private_display
-        cls.server = private_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.terminate()
-        cls.server.wait()
+    """Starts a program's window on a display of the test class's own, as
+    the sandbox's owner, and drives it."""
 
     def start_window(self, box, program):
-        from xdesktop import Desktop
         desktop = Desktop()
         self.addCleanup(desktop.close)
         # The icons beside the program, as installed: the menu bar's
@@ -301,14 +291,6 @@ class ThrowawayUser:
 
 
 class SharedProgramTest(ThrowawayUser, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-
     def test_default_is_read_and_nothing_is_written(self):
         box, program = self.shared_program()
         beeps = os.path.join(box.records, "beeps")
@@ -347,7 +329,8 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
 
 
 @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
-class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
+class SharedProgramWindowTest(ThrowawayUser, WindowRuns, PrivateDisplay,
+                              unittest.TestCase):
     def test_edited_value_is_the_users_own(self):
         box, program = self.shared_program()
         desktop, window, process = self.start_window(box, "Haulport")
@@ -384,7 +367,7 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
 
 
 @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
-class ShownFrameTest(WindowRuns, SandboxTest):
+class ShownFrameTest(WindowRuns, PrivateDisplay, SandboxTest):
     """A stored frame, and where the window opens with it on the tests'
     1280x800 screen."""
 

@@ -31,6 +31,22 @@ def private_display():
     raise RuntimeError("could not start Xvfb")
 
 
+class PrivateDisplay:
+    """A test class mixin: a display of the class's own, so that nothing
+    else types into it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = private_display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+        super().tearDownClass()
+
+
 def xdotool(*args, check=True):
     result = subprocess.run(["xdotool", *[str(a) for a in args]],
                             capture_output=True, text=True, timeout=20)
