@@ -1,5 +1,6 @@
 #include "HandlerApp.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -75,7 +76,12 @@ HandlerApp::ArgvReceived(int32 argc, char** argv)
 {
 	fLaunchedWithArgs = true;
 	for (int32 i = 1; i < argc; i++) {
-		fRewriter.Rewrite(argv[i], fCommand);
+		const char* refusal = fRewriter.Rewrite(argv[i], fCommand);
+		if (refusal != NULL) {
+			_Refuse(argv[i], refusal);
+			SetExitStatus(1);
+			continue;
+		}
 		RunScript();
 	}
 }
@@ -171,6 +177,26 @@ HandlerApp::RunScript()
 	LaunchScript::BuildTerminalCommand(terminal_application(),
 		_TerminalTitle(), path.Path(), shellCommand);
 	system(shellCommand.String());
+}
+
+
+// One line on standard error, whatever bytes the URL holds.
+void
+HandlerApp::_Refuse(const char* argument, const char* reason) const
+{
+	BString line(fProfile.displayName);
+	line << ": refused \"";
+	for (const unsigned char* byte = (const unsigned char*)argument;
+			*byte != '\0'; byte++) {
+		if (*byte < 0x20 || *byte == 0x7f || *byte == '\\' || *byte == '"') {
+			char escape[8];
+			snprintf(escape, sizeof(escape), "\\x%02x", *byte);
+			line << escape;
+		} else
+			line << (char)*byte;
+	}
+	line << "\": " << reason << "\n";
+	fputs(line.String(), stderr);
 }
 
 

@@ -5,6 +5,7 @@
 #include <Entry.h>
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
 #include "UrlRewriter.h"
@@ -36,6 +37,7 @@ public:
 	void Help();
 
 private:
+	void _Refuse(const char* argument, const char* reason) const;
 	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
 	status_t _CreateScriptFile(BFile& file, BString& name);
 	const char* _TerminalTitle() const;
@@ -50,7 +52,7 @@ private:
 	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;
-	BString fCommand;
+	CommandLine fCommand;
 	bool fWaitForEnter;
 };
 

@@ -7,6 +7,7 @@ main()
 {
 	NewApplication(kProfile.signature);
 	be_app->Run();
+	int32 status = be_app->ExitStatus();
 	delete be_app;
-	return 0;
+	return status;
 }

@@ -8,7 +8,7 @@
 
 static const HandlerProfile kProfile = {
 	"application/x-vnd.bench", "Bench", "ftp://", "ftp ", "Bench", "B/s",
-	true, "bench:dir", false, NULL, NULL, "Ok", "", ""
+	true, "bench:dir", false, NULL, NULL, true, NULL, "Ok", "", ""
 };
 
 
@@ -16,11 +16,11 @@ static void
 BM_Rewrite(benchmark::State& state)
 {
 	UrlRewriter rewriter(kProfile);
-	BString command;
+	CommandLine command;
 	for (auto _ : state) {
-		rewriter.Rewrite("ftp://guest:secret@ftp.example.org:2121/pub/x?y",
-			command);
-		benchmark::DoNotOptimize(command.String());
+		benchmark::DoNotOptimize(rewriter.Rewrite(
+			"ftp://guest:secret@ftp.example.org:2121/pub/x?y", command));
+		benchmark::DoNotOptimize(command.WordAt(0));
 	}
 }
 BENCHMARK(BM_Rewrite);
@@ -30,7 +30,8 @@ static void
 BM_ScriptText(benchmark::State& state)
 {
 	LaunchScript script(kProfile);
-	BString command("ftp guest@ftp.example.org 2121");
+	CommandLine command;
+	UrlRewriter(kProfile).Rewrite("ftp://guest@ftp.example.org:2121", command);
 	BString localDir("/home/user/downloads");
 	BString text;
 	for (auto _ : state) {

@@ -14,6 +14,8 @@ const HandlerProfile kProfile = {
 	false,
 	NULL,
 	NULL,
+	true,
+	NULL,
 	"Right",
 	"Haulport 1.0\n"
 	"\n"

@@ -2,6 +2,9 @@
 #include "HandlerWindow.h"
 #include "Program.h"
 
+// What telnet's open command reads as a request for its usage.
+static const char* const kTelnetCommandWords[] = { "help", "?", NULL };
+
 const HandlerProfile kProfile = {
 	"application/x-vnd.mossgate-ringlane",
 	"Ringlane",
@@ -14,6 +17,8 @@ const HandlerProfile kProfile = {
 	true,
 	"Ringlane",
 	"-l",
+	false,
+	kTelnetCommandWords,
 	"I see",
 	"Ringlane 1.0\n"
 	"\n"

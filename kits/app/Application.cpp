@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ static const size_t kMaxCommandLine = 1024 * 1024;
 struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
+	std::atomic<int32> exitStatus{0};
 
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
@@ -278,6 +280,20 @@ BApplication::RefsReceived(BMessage*)
 void
 BApplication::AboutRequested()
 {
+}
+
+
+void
+BApplication::SetExitStatus(int32 status)
+{
+	fAppState->exitStatus = status;
+}
+
+
+int32
+BApplication::ExitStatus() const
+{
+	return fAppState->exitStatus;
 }
 
 

@@ -27,8 +27,10 @@ class HaulportScriptTest(SandboxTest):
         ("ftp://host?type=d", None, "ftp -- 'host'"),
         ("ftp://host#frag", None, "ftp -- 'host'"),
         ("ftp://[::1]:21", None, "ftp -- '::1' '21'"),
+        ("ftp://[2001:db8::1]:2121", None, "ftp -- '2001:db8::1' '2121'"),
+        ("ftp://[127.0.0.1:.bashrc]", None, "ftp -- '[127.0.0.1' '.bashrc]'"),
         ("ftp://guest:secret@host:21/x", None, "ftp -- 'guest@host' '21'"),
-        ("ftp://-oProxy=x:21", None, "ftp -- '-oProxy=x' '21'"),
+        ("ftp://-o@host:21", None, "ftp -- '-o@host' '21'"),
         ("ftp://a'b:1", None, "ftp -- 'a'\\''b' '1'"),
         ("", None, "ftp"),
     ]
@@ -356,6 +358,54 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(exit_status(result), 0)
 
 
+class RefusalTest(SandboxTest):
+    """An URL whose words a client would read as more than a place to
+    connect to gets no script and no window, but a line on standard error;
+    the other arguments are handled, and the run, which saves as every run
+    does, ends with status 1."""
+
+    OPTION = 'a host or port that begins with "-" would be read as an option'
+    COMMAND = "the client would read the host or port as a command of its own"
+    ZONE = ("the client would take an address with a zone for a file to "
+            "download")
+    LOGIN = ("the client would take a user name before an IPv6 address for "
+             "a file to download")
+    CASES = [
+        # program, url, the url as the message shows it, reason
+        ("Haulport", "ftp://-a:21", "ftp://-a:21", OPTION),
+        ("Haulport", "ftp://[fe80::1%lo]", "ftp://[fe80::1%lo]", ZONE),
+        ("Haulport", "ftp://guest@[::1]:21", "ftp://guest@[::1]:21", LOGIN),
+        ("Haulport", 'ftp://h:-"\\', "ftp://h:-\\x22\\x5c", OPTION),
+        ("Ringlane", "telnet://-l:root", "telnet://-l:root", OPTION),
+        ("Ringlane", "telnet://help", "telnet://help", COMMAND),
+        ("Ringlane", "telnet://h:-1\n2", "telnet://h:-1\\x0a2", OPTION),
+    ]
+
+    def test_refused_url_between_two_others(self):
+        for program, url, shown, reason in self.CASES:
+            with self.subTest(url=url):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                path = box.install(program)
+                os.setxattr(path, "user.haulport:dir", b"abc")
+                scheme = "ftp://" if program == "Haulport" else "telnet://"
+                result = box.run(path, scheme + "a", url, scheme + "b")
+                self.assertEqual(exit_status(result), 1, result.stderr)
+                self.assertEqual(result.stderr.decode(),
+                                 '%s: refused "%s": %s\n'
+                                 % (program, shown, reason))
+                self.assertEqual(len(box.terminal_records(2)), 2)
+                folder = box.script_folder(program)
+                self.assertEqual(sorted(os.listdir(folder)), ["1", "2"])
+                for name, host in (("1", "a"), ("2", "b")):
+                    with open(os.path.join(folder, name)) as f:
+                        self.assertIn(" -- '%s'\n" % host, f.read())
+                self.assertIsNotNone(read_frame(box.settings_file(program)))
+                if program == "Haulport":
+                    self.assertEqual(os.getxattr(path, "user.haulport:dir"),
+                                     b"abc\0")
+
+
 class ClientArgumentsTest(SandboxTest):
     """The scripts run by the real shell, with a client that records the
     arguments it was handed."""
@@ -365,8 +415,8 @@ class ClientArgumentsTest(SandboxTest):
          ["--", "x;touch${IFS}pwned`touch${IFS}pwned`$(id)", "21"]),
         ("Haulport", "ftp://a b;c", ["--", "a", "b;c"]),
         ("Haulport", "ftp://a'b\"c\nd\te:1", ["--", "a'b\"c\nd\te", "1"]),
-        ("Haulport", "ftp://-n:21", ["--", "-n", "21"]),
-        ("Ringlane", "telnet://u@-x:23", ["-l", "u", "--", "-x", "23"]),
+        ("Haulport", "ftp://-n@h:21", ["--", "-n@h", "21"]),
+        ("Ringlane", "telnet://-x@h:23", ["-l", "-x", "--", "h", "23"]),
         ("Ringlane", "telnet://guest:pw@h", ["-l", "guest", "--", "h"]),
     ]
 

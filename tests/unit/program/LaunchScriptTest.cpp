@@ -1,49 +1,83 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <string>
+#include <vector>
+
 #include <String.h>
 
+#include "CommandLine.h"
 #include "LaunchScript.h"
 #include "TestProfiles.h"
 
 namespace {
 
+typedef std::vector<std::string> Words;
+
+// No login at all, as opposed to the empty login of "@host".
+static const char* const kNoLogin = NULL;
+
 struct ScriptCase {
 	const HandlerProfile* profile;
-	const char* command;
+	const char* login;
+	Words words;
 	const char* localDir;
 	const char* text;
 };
+
+void
+PrintTo(const ScriptCase& c, std::ostream* out)
+{
+	*out << c.text;
+}
 
 class LaunchScriptTest : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(LaunchScriptTest, BuildsText)
 {
 	const ScriptCase& c = GetParam();
+	const char* commandWord = c.profile->commandWord;
+	CommandLine command;
+	command.SetTo(commandWord, strcspn(commandWord, " "));
+	if (c.login != NULL)
+		command.SetLogin(c.login, strlen(c.login));
+	for (const std::string& word : c.words)
+		command.AddWord(word.c_str(), word.size());
 	BString text;
-	LaunchScript(*c.profile).BuildText(c.command, c.localDir,
+	LaunchScript(*c.profile).BuildText(command, c.localDir,
 		c.profile->waitForEnter, text);
 	EXPECT_STREQ(text.String(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LaunchScriptTest, testing::Values(
-	ScriptCase{&kFtpProfile, "ftp host 421", "/boot/home/ftp",
+	ScriptCase{&kFtpProfile, kNoLogin, {"host", "421"}, "/boot/home/ftp",
 		"#!/bin/sh\ncd /boot/home/ftp\nftp -- 'host' '421'\n"},
-	ScriptCase{&kFtpProfile, "ftp ", "", "#!/bin/sh\ncd \nftp\n"},
-	ScriptCase{&kFtpProfile, "ftp guest@host 21", "",
+	ScriptCase{&kFtpProfile, kNoLogin, {}, "", "#!/bin/sh\ncd \nftp\n"},
+	ScriptCase{&kFtpProfile, "guest", {"host", "21"}, "",
 		"#!/bin/sh\ncd \nftp -- 'guest@host' '21'\n"},
-	ScriptCase{&kFtpProfile, "ftp a'b  c\td\ne", "",
+	ScriptCase{&kFtpProfile, "", {"host"}, "",
+		"#!/bin/sh\ncd \nftp -- '@host'\n"},
+	ScriptCase{&kFtpProfile, "guest", {}, "",
+		"#!/bin/sh\ncd \nftp -- 'guest@'\n"},
+	ScriptCase{&kFtpProfile, kNoLogin, {"::1", "21"}, "",
+		"#!/bin/sh\ncd \nftp -- '::1' '21'\n"},
+	ScriptCase{&kFtpProfile, kNoLogin, {"a'b", "c\td\ne"}, "",
 		"#!/bin/sh\ncd \nftp -- 'a'\\''b' 'c\td\ne'\n"},
-	ScriptCase{&kTelnetProfile, "telnet host 23", "",
+	ScriptCase{&kTelnetProfile, kNoLogin, {"host", "23"}, "",
 		"#!/bin/sh\ncd \ntelnet -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet guest@host 23", "",
+	ScriptCase{&kTelnetProfile, "guest", {"host", "23"}, "",
 		"#!/bin/sh\ncd \ntelnet -l 'guest' -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet a@b@host", "",
+	ScriptCase{&kTelnetProfile, "a@b", {"host"}, "",
 		"#!/bin/sh\ncd \ntelnet -l 'a@b' -- 'host'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "telnet @host", "",
+	ScriptCase{&kTelnetProfile, "", {"host"}, "",
 		"#!/bin/sh\ncd \ntelnet -- 'host'\n"
+		"read -p \"\n(Press Enter to close)\"\n"},
+	ScriptCase{&kTelnetProfile, "-a'", {}, "",
+		"#!/bin/sh\ncd \ntelnet -l '-a'\\'''\n"
 		"read -p \"\n(Press Enter to close)\"\n"}));
 
 struct CommandCase {
