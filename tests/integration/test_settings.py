@@ -267,12 +267,9 @@ class ThrowawayUser:
         subprocess.run(["useradd", "--system", "--no-create-home",
                         "--shell", "/usr/sbin/nologin", cls.user],
                        check=True)
+        # Runs even when the rest of the class's set-up fails.
+        cls.addClassCleanup(subprocess.run, ["userdel", cls.user])
         super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        subprocess.run(["userdel", cls.user], check=False)
 
     def shared_program(self):
         """A sandbox of the user's with a root-owned copy of Haulport,
