@@ -401,9 +401,11 @@ class RefusalTest(SandboxTest):
                     with open(os.path.join(folder, name)) as f:
                         self.assertIn(" -- '%s'\n" % host, f.read())
                 self.assertIsNotNone(read_frame(box.settings_file(program)))
+                # The run quits as any run does, and writes back no value
+                # that it did not change.
                 if program == "Haulport":
                     self.assertEqual(os.getxattr(path, "user.haulport:dir"),
-                                     b"abc\0")
+                                     b"abc")
 
 
 class ClientArgumentsTest(SandboxTest):
