@@ -6,23 +6,25 @@
 function(install_keeping_attributes TARGET)
 	set(installed
 		"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${TARGET}>")
-	set(kept "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.installed-attributes")
+	# One name for each install: installs into other prefixes may run at
+	# the same time.
 	install(CODE "
-		file(REMOVE \"${kept}\")
+		string(RANDOM LENGTH 12 kept)
+		set(kept \"${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.attributes.\${kept}\")
 		if(EXISTS \"${installed}\")
 			execute_process(COMMAND cp --attributes-only --preserve=xattr
-				\"${installed}\" \"${kept}\")
+				\"${installed}\" \"\${kept}\")
 		endif()
 	")
 	install(TARGETS ${TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 	install(CODE "
-		if(EXISTS \"${kept}\")
+		if(EXISTS \"\${kept}\")
 			execute_process(COMMAND cp --attributes-only --preserve=xattr
-				\"${kept}\" \"${installed}\" RESULT_VARIABLE restored)
+				\"\${kept}\" \"${installed}\" RESULT_VARIABLE restored)
 			if(NOT restored EQUAL 0)
 				message(WARNING \"The attributes of ${installed} could not be kept\")
 			endif()
-			file(REMOVE \"${kept}\")
+			file(REMOVE \"\${kept}\")
 		endif()
 	")
 endfunction()
