@@ -185,6 +185,8 @@ class TempFolderFailureTest(SandboxTest):
             os.chmod(path, 0o770)
 
         def foreign_owner(path):
+            if os.geteuid() != 0:
+                self.skipTest("needs root to give a folder to another user")
             os.mkdir(path, 0o700)
             os.chown(path, 12345, 12345)
 
@@ -209,8 +211,9 @@ class TempFolderFailureTest(SandboxTest):
 
 
 class UnprivilegedFailureTest(SandboxTest):
-    """Failures that root would not see: run as an ordinary user."""
-    owner = "nobody"
+    """Failures that root would not see: run as an ordinary user, which
+    root does as nobody."""
+    owner = "nobody" if os.geteuid() == 0 else None
 
     def test_unwritable_script_folder(self):
         folder = self.box.script_folder("Haulport")
@@ -239,6 +242,8 @@ class UnprivilegedFailureTest(SandboxTest):
         self.assertEqual(os.listdir(os.path.dirname(settings)), ["settings"])
 
     def _ids(self):
+        if self.owner is None:
+            return os.getuid(), os.getgid()
         import pwd
         entry = pwd.getpwnam(self.owner)
         return entry.pw_uid, entry.pw_gid

@@ -15,15 +15,15 @@ import unittest
 
 from harness import (BUILD_DIR, Sandbox, SandboxTest, exit_status,
                      read_frame, write_frame)
-from xdesktop import Desktop, PrivateDisplay
+from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
 STORED = (10, 20, 500, 180)
 ATTRIBUTE = "user.haulport:dir"
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
-# The window as it first opens on the tests' 1280x800 screen, and where
-# its "Local dir" field is.
+# The test session's X server, 1280x800: nothing else types into it.
+HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
+# The window as it first opens, and where its "Local dir" field is.
 DEFAULT_GEOMETRY = (300, 200, 337, 134)
 FIELD = (120, 21 + 2 + 5 + 60 + 10)
 
@@ -35,8 +35,8 @@ def script_line(box, number, line=1):
 
 
 class WindowRuns:
-    """Starts a program's window on a display of the test class's own, as
-    the sandbox's owner, and drives it."""
+    """Starts a program's window on the test session's display, as the
+    sandbox's owner, and drives it."""
 
     def start_window(self, box, program):
         desktop = Desktop()
@@ -325,9 +325,8 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
         self.assertEqual(script_line(box, 1), "cd /srv/shared")
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
-class SharedProgramWindowTest(ThrowawayUser, WindowRuns, PrivateDisplay,
-                              unittest.TestCase):
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
     def test_edited_value_is_the_users_own(self):
         box, program = self.shared_program()
         desktop, window, process = self.start_window(box, "Haulport")
@@ -363,8 +362,8 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, PrivateDisplay,
         self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
-class ShownFrameTest(WindowRuns, PrivateDisplay, SandboxTest):
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+class ShownFrameTest(WindowRuns, SandboxTest):
     """A stored frame, and where the window opens with it on the tests'
     1280x800 screen."""
 
