@@ -16,7 +16,7 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	libfontconfig-dev libpng-dev libx11-dev fonts-dejavu-core ftp telnet
 	xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
-	x11-utils x11-apps desktop-file-utils util-linux xclip openbox
+	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 xvfb x11-utils"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"

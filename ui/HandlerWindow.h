@@ -25,11 +25,11 @@ public:
 	virtual bool QuitRequested();
 	virtual void Show();
 
+private:
 	status_t MakeSettingsFolder();
 	status_t ReadSettings();
 	status_t SaveSettings();
 
-private:
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
 	bool _CanBeShown(BRect frame);
