@@ -2,10 +2,23 @@
 
 #include <DisplayBackend.h>
 
-const screen_id B_MAIN_SCREEN_ID = { 0 };
+
+BScreen::BScreen(screen_id id)
+	:
+	fID(id)
+{
+}
 
 
-BScreen::BScreen(screen_id)
+BScreen::BScreen(BWindow* window)
+	:
+	fID(B_MAIN_SCREEN_ID)
+{
+	(void)window;
+}
+
+
+BScreen::~BScreen()
 {
 }
 
@@ -13,7 +26,8 @@ BScreen::BScreen(screen_id)
 bool
 BScreen::IsValid()
 {
-	return display_backend()->InitCheck() == B_OK;
+	return fID.id == B_MAIN_SCREEN_ID.id
+		&& display_backend()->InitCheck() == B_OK;
 }
 
 
@@ -24,10 +38,17 @@ BScreen::Frame()
 }
 
 
-const char*
-BScreen::_UnavailableReason() const
+screen_id
+BScreen::ID()
 {
-	if (display_backend()->InitCheck() == B_OK)
+	return fID;
+}
+
+
+const char*
+BScreen::_UnavailableReason()
+{
+	if (IsValid())
 		return "";
 	return display_failure_reason();
 }
