@@ -249,16 +249,6 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 
-void
-BApplication::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BLooper::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BApplication::ReadyToRun()

@@ -46,16 +46,6 @@ BView::~BView()
 }
 
 
-void
-BView::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BHandler::MessageReceived(message);
-			break;
-	}
-}
-
 
 void BView::AttachedToWindow() {}
 void BView::AllAttached() {}
@@ -69,7 +59,6 @@ void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
 void BView::KeyDown(const char*, int32) {}
 void BView::KeyUp(const char*, int32) {}
-void BView::Pulse() {}
 void BView::WindowActivated(bool) {}
 bool BView::_WantsNavigationKey(char) const { return false; }
 

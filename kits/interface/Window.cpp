@@ -252,16 +252,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 
-void
-BWindow::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BLooper::MessageReceived(message);
-			break;
-	}
-}
-
 
 void BWindow::FrameMoved(BPoint) {}
 void BWindow::FrameResized(float, float) {}
