@@ -6,7 +6,7 @@
 #   ./build.sh run [URL]   build, then open URL (or show Haulport's window)
 #   ./build.sh test        build with sanitizers, then run every test
 #   ./build.sh bench       build, then run the benchmarks
-#   ./build.sh fuzz [SEC]  fuzz the message reader for SEC seconds
+#   ./build.sh fuzz [SEC]  fuzz the message reader and the URL rewriting, SEC seconds each
 #   ./build.sh screenshots take the README's screenshots under Xvfb
 set -eu
 cd "$(dirname "$0")"
@@ -16,7 +16,7 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	libfontconfig-dev libpng-dev libx11-dev fonts-dejavu-core ftp telnet
 	xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
-	x11-utils x11-apps desktop-file-utils util-linux xclip openbox
+	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 xvfb x11-utils"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"

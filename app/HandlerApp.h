@@ -8,11 +8,9 @@
 #include "CommandLine.h"
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
+#include "ScriptFolder.h"
 #include "UrlRewriter.h"
 
-class BDirectory;
-class BFile;
-class BPath;
 class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
@@ -31,15 +29,12 @@ public:
 	virtual void ArgvReceived(int32 argc, char** argv);
 	virtual void AboutRequested();
 
+private:
 	void GetPreferences();
-	status_t CreateTempFolder();
 	void RunScript();
 	void Help();
 
-private:
 	void _Refuse(const char* argument, const char* reason) const;
-	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
-	status_t _CreateScriptFile(BFile& file, BString& name);
 	const char* _TerminalTitle() const;
 	void _OpenMakerPage();
 
@@ -48,7 +43,7 @@ private:
 	LaunchScript fScript;
 
 	bool fLaunchedWithArgs;
-	BDirectory* fTempDir;
+	ScriptFolder fScriptFolder;
 	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;

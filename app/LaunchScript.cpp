@@ -17,7 +17,9 @@ LaunchScript::BuildText(const CommandLine& command, const BString& localDir,
 	bool waitForEnter, BString& text) const
 {
 	text = "#!/bin/sh\n";
-	text << "cd " << localDir << "\n";
+	text << "cd ";
+	_AppendFolder(text, localDir.String());
+	text << "\n";
 	_AppendCommandLine(text, command);
 	text << "\n";
 	if (waitForEnter)
@@ -50,6 +52,45 @@ LaunchScript::AppendQuoted(BString& text, const char* word, int32 length)
 			text << word[i];
 	}
 	text << "'";
+}
+
+
+// The local directory as one shell word that names that folder, whatever
+// its bytes: a leading "~" or "~/" still means the home folder, and one
+// that starts with "-" is not taken for an option. Plain names, those
+// the shell gives no meaning to, stay as they are.
+void
+LaunchScript::_AppendFolder(BString& text, const char* folder)
+{
+	if (folder[0] == '~' && (folder[1] == '\0' || folder[1] == '/')) {
+		int32 tilde = folder[1] == '/' ? 2 : 1;
+		text.Append(folder, tilde);
+		folder += tilde;
+	} else if (folder[0] == '-')
+		text << "./";
+
+	int32 length = strlen(folder);
+	if (length == 0 || _IsPlainWord(folder))
+		text.Append(folder, length);
+	else
+		AppendQuoted(text, folder, length);
+}
+
+
+// Letters, digits and the punctuation that the shell leaves alone; bytes
+// from 0x80 up belong to names in any character set.
+bool
+LaunchScript::_IsPlainWord(const char* word)
+{
+	for (const unsigned char* byte = (const unsigned char*)word;
+			*byte != '\0'; byte++) {
+		bool plain = *byte >= 0x80 || (*byte >= 'a' && *byte <= 'z')
+			|| (*byte >= 'A' && *byte <= 'Z') || (*byte >= '0' && *byte <= '9')
+			|| strchr("/._-+,:@%=", *byte) != NULL;
+		if (!plain)
+			return false;
+	}
+	return true;
 }
 
 

@@ -21,6 +21,8 @@ public:
 	static void AppendQuoted(BString& text, const char* word, int32 length);
 
 private:
+	static void _AppendFolder(BString& text, const char* folder);
+	static bool _IsPlainWord(const char* word);
 	void _AppendCommandLine(BString& text, const CommandLine& command) const;
 	void _AppendLoginOption(BString& text, const CommandLine& command) const;
 	void _GetFirstWord(const CommandLine& command, BString& word) const;

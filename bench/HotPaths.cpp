@@ -4,18 +4,14 @@
 #include <String.h>
 
 #include "LaunchScript.h"
+#include "Profiles.h"
 #include "UrlRewriter.h"
-
-static const HandlerProfile kProfile = {
-	"application/x-vnd.bench", "Bench", "ftp://", "ftp ", "Bench", "B/s",
-	true, "bench:dir", false, NULL, NULL, true, NULL, "Ok", "", ""
-};
 
 
 static void
 BM_Rewrite(benchmark::State& state)
 {
-	UrlRewriter rewriter(kProfile);
+	UrlRewriter rewriter(kHaulportProfile);
 	CommandLine command;
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(rewriter.Rewrite(
@@ -29,9 +25,10 @@ BENCHMARK(BM_Rewrite);
 static void
 BM_ScriptText(benchmark::State& state)
 {
-	LaunchScript script(kProfile);
+	LaunchScript script(kHaulportProfile);
 	CommandLine command;
-	UrlRewriter(kProfile).Rewrite("ftp://guest@ftp.example.org:2121", command);
+	UrlRewriter(kHaulportProfile).Rewrite("ftp://guest@ftp.example.org:2121",
+		command);
 	BString localDir("/home/user/downloads");
 	BString text;
 	for (auto _ : state) {

@@ -24,11 +24,11 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 
+private:
 	status_t MakeSettingsFolder();
 	status_t ReadSettings();
 	status_t SaveSettings();
 
-private:
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
 

@@ -9,7 +9,8 @@
 
 #include "CommandLine.h"
 #include "LaunchScript.h"
-#include "TestProfiles.h"
+#include "Profiles.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ struct ScriptCase {
 void
 PrintTo(const ScriptCase& c, std::ostream* out)
 {
-	*out << c.text;
+	*out << c.profile->commandWord << "login=" << (c.login ? c.login : "none");
+	for (const std::string& word : c.words)
+		*out << " " << Printable(word);
 }
 
 class LaunchScriptTest : public testing::TestWithParam<ScriptCase> {};
@@ -51,32 +54,64 @@ TEST_P(LaunchScriptTest, BuildsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LaunchScriptTest, testing::Values(
-	ScriptCase{&kFtpProfile, kNoLogin, {"host", "421"}, "/boot/home/ftp",
+	ScriptCase{&kHaulportProfile, kNoLogin, {"host", "421"}, "/boot/home/ftp",
 		"#!/bin/sh\ncd /boot/home/ftp\nftp -- 'host' '421'\n"},
-	ScriptCase{&kFtpProfile, kNoLogin, {}, "", "#!/bin/sh\ncd \nftp\n"},
-	ScriptCase{&kFtpProfile, "guest", {"host", "21"}, "",
+	ScriptCase{&kHaulportProfile, kNoLogin, {}, "", "#!/bin/sh\ncd \nftp\n"},
+	ScriptCase{&kHaulportProfile, "guest", {"host", "21"}, "",
 		"#!/bin/sh\ncd \nftp -- 'guest@host' '21'\n"},
-	ScriptCase{&kFtpProfile, "", {"host"}, "",
+	ScriptCase{&kHaulportProfile, "", {"host"}, "",
 		"#!/bin/sh\ncd \nftp -- '@host'\n"},
-	ScriptCase{&kFtpProfile, "guest", {}, "",
+	ScriptCase{&kHaulportProfile, "guest", {}, "",
 		"#!/bin/sh\ncd \nftp -- 'guest@'\n"},
-	ScriptCase{&kFtpProfile, kNoLogin, {"::1", "21"}, "",
+	ScriptCase{&kHaulportProfile, kNoLogin, {"::1", "21"}, "",
 		"#!/bin/sh\ncd \nftp -- '::1' '21'\n"},
-	ScriptCase{&kFtpProfile, kNoLogin, {"a'b", "c\td\ne"}, "",
+	ScriptCase{&kHaulportProfile, kNoLogin, {"a'b", "c\td\ne"}, "",
 		"#!/bin/sh\ncd \nftp -- 'a'\\''b' 'c\td\ne'\n"},
-	ScriptCase{&kTelnetProfile, kNoLogin, {"host", "23"}, "",
+	// The local directory is one word naming the folder; plain names and
+	// the home folder's "~" stay as they were.
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "~/x",
+		"#!/bin/sh\ncd ~/x\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "~",
+		"#!/bin/sh\ncd ~\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "~/",
+		"#!/bin/sh\ncd ~/\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "/srv/ftp-1.0/a_b+c,d:e@f%g=h",
+		"#!/bin/sh\ncd /srv/ftp-1.0/a_b+c,d:e@f%g=h\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "/home/me/T\xC3\xA9l\xC3\xA9",
+		"#!/bin/sh\ncd /home/me/T\xC3\xA9l\xC3\xA9\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "/home/me/my downloads",
+		"#!/bin/sh\ncd '/home/me/my downloads'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "~/my downloads",
+		"#!/bin/sh\ncd ~/'my downloads'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "/it's",
+		"#!/bin/sh\ncd '/it'\\''s'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "$HOME/`id`;x",
+		"#!/bin/sh\ncd '$HOME/`id`;x'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "-P",
+		"#!/bin/sh\ncd ./-P\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "-",
+		"#!/bin/sh\ncd ./-\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "-a b",
+		"#!/bin/sh\ncd ./'-a b'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "~bob/x",
+		"#!/bin/sh\ncd '~bob/x'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "a~/*?[x]{y}",
+		"#!/bin/sh\ncd 'a~/*?[x]{y}'\nftp -- 'h'\n"},
+	ScriptCase{&kHaulportProfile, kNoLogin, {"h"}, "line\nbreak",
+		"#!/bin/sh\ncd 'line\nbreak'\nftp -- 'h'\n"},
+	ScriptCase{&kRinglaneProfile, kNoLogin, {"host", "23"}, "",
 		"#!/bin/sh\ncd \ntelnet -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "guest", {"host", "23"}, "",
+	ScriptCase{&kRinglaneProfile, "guest", {"host", "23"}, "",
 		"#!/bin/sh\ncd \ntelnet -l 'guest' -- 'host' '23'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "a@b", {"host"}, "",
+	ScriptCase{&kRinglaneProfile, "a@b", {"host"}, "",
 		"#!/bin/sh\ncd \ntelnet -l 'a@b' -- 'host'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "", {"host"}, "",
+	ScriptCase{&kRinglaneProfile, "", {"host"}, "",
 		"#!/bin/sh\ncd \ntelnet -- 'host'\n"
 		"read -p \"\n(Press Enter to close)\"\n"},
-	ScriptCase{&kTelnetProfile, "-a'", {}, "",
+	ScriptCase{&kRinglaneProfile, "-a'", {}, "",
 		"#!/bin/sh\ncd \ntelnet -l '-a'\\'''\n"
 		"read -p \"\n(Press Enter to close)\"\n"}));
 

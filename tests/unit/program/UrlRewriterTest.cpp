@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "TestProfiles.h"
+#include "Profiles.h"
+#include "TestShell.h"
 #include "UrlRewriter.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct RewriteCase {
 void
 PrintTo(const RewriteCase& c, std::ostream* out)
 {
-	*out << c.argument;
+	*out << Printable(c.argument);
 }
 
 static Words
@@ -64,99 +65,99 @@ TEST_P(UrlRewriterTest, Rewrites)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ftp, UrlRewriterTest, testing::Values(
-	RewriteCase{&kFtpProfile, "ftp://host", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://host:421", kNoLogin, {"host", "421"}},
-	RewriteCase{&kFtpProfile, "ftp://host:21/pub/incoming/", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:421", kNoLogin, {"host", "421"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21/pub/incoming/", kNoLogin,
 		{"host", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://host/pub/file.txt", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://host/pub?type=d", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://host?type=d", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://host:21#top", kNoLogin, {"host", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://host:21:22", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://host/pub/file.txt", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host/pub?type=d", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host?type=d", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21#top", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21:22", kNoLogin,
 		{"host", "21", "22"}},
-	RewriteCase{&kFtpProfile, "ftp://host::21", kNoLogin, {"host", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://my%20host", kNoLogin, {"my%20host"}},
-	RewriteCase{&kFtpProfile, "ftp://help", kNoLogin, {"help"}},
-	RewriteCase{&kFtpProfile, "FTP://host:21", kNoLogin, {"host", "21"}},
-	RewriteCase{&kFtpProfile, "Ftp://host", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "sftp://host:22", kNoLogin, {"shost", "22"}},
-	RewriteCase{&kFtpProfile, "ftp:host", kNoLogin, {"ftp", "host"}},
-	RewriteCase{&kFtpProfile, "host", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "host 21", kNoLogin, {"host", "21"}},
-	RewriteCase{&kFtpProfile, "a\tb\nc", kNoLogin, {"a\tb\nc"}},
-	RewriteCase{&kFtpProfile, "/boot/home", kNoLogin, {}},
-	RewriteCase{&kFtpProfile, "ftp://", kNoLogin, {}},
-	RewriteCase{&kFtpProfile, "", kNoLogin, {}},
-	RewriteCase{&kFtpProfile, "ftp://guest@host:21/pub", "guest",
+	RewriteCase{&kHaulportProfile, "ftp://host::21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://my%20host", kNoLogin, {"my%20host"}},
+	RewriteCase{&kHaulportProfile, "ftp://help", kNoLogin, {"help"}},
+	RewriteCase{&kHaulportProfile, "FTP://host:21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "Ftp://host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "sftp://host:22", kNoLogin, {"shost", "22"}},
+	RewriteCase{&kHaulportProfile, "ftp:host", kNoLogin, {"ftp", "host"}},
+	RewriteCase{&kHaulportProfile, "host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "host 21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "a\tb\nc", kNoLogin, {"a\tb\nc"}},
+	RewriteCase{&kHaulportProfile, "/boot/home", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "ftp://", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "ftp://guest@host:21/pub", "guest",
 		{"host", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://guest:secret@host:21/pub", "guest",
+	RewriteCase{&kHaulportProfile, "ftp://guest:secret@host:21/pub", "guest",
 		{"host", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://guest:se@cret@host", "guest", {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://-guest@host", "-guest", {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://@host", "", {"host"}},
-	RewriteCase{&kFtpProfile, "ftp://guest@", "guest", {}},
-	RewriteCase{&kFtpProfile, "ftp://host/a:b@c", kNoLogin, {"host"}},
-	RewriteCase{&kFtpProfile, "telnet://host", kNoLogin, {"telnet"}}));
+	RewriteCase{&kHaulportProfile, "ftp://guest:se@cret@host", "guest", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://-guest@host", "-guest", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://@host", "", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://guest@", "guest", {}},
+	RewriteCase{&kHaulportProfile, "ftp://host/a:b@c", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "telnet://host", kNoLogin, {"telnet"}}));
 
 // An address in brackets stays one word only when it is one; anything
 // else in brackets is text whose colons split it like any other.
 INSTANTIATE_TEST_SUITE_P(Brackets, UrlRewriterTest, testing::Values(
-	RewriteCase{&kFtpProfile, "ftp://[::1]:21", kNoLogin, {"::1", "21"}},
-	RewriteCase{&kFtpProfile, "ftp://[2001:db8::1]:2121", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[::1]:21", kNoLogin, {"::1", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://[2001:db8::1]:2121", kNoLogin,
 		{"2001:db8::1", "2121"}},
-	RewriteCase{&kFtpProfile, "ftp://[::ffff:127.0.0.1]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[::ffff:127.0.0.1]", kNoLogin,
 		{"::ffff:127.0.0.1"}},
-	RewriteCase{&kFtpProfile, "ftp://[1:2:3:4:5:6:7:8]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7:8]", kNoLogin,
 		{"1:2:3:4:5:6:7:8"}},
-	RewriteCase{&kFtpProfile, "ftp://[1:2:3:4:5:6:7::]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7::]", kNoLogin,
 		{"1:2:3:4:5:6:7::"}},
-	RewriteCase{&kFtpProfile, "ftp://[::]", kNoLogin, {"::"}},
-	RewriteCase{&kFtpProfile, "ftp://host:[::1]", kNoLogin, {"host", "::1"}},
-	RewriteCase{&kFtpProfile, "ftp://[127.0.0.1:.bashrc]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[::]", kNoLogin, {"::"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:[::1]", kNoLogin, {"host", "::1"}},
+	RewriteCase{&kHaulportProfile, "ftp://[127.0.0.1:.bashrc]", kNoLogin,
 		{"[127.0.0.1", ".bashrc]"}},
-	RewriteCase{&kFtpProfile, "ftp://[127.0.0.1:.b*]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[127.0.0.1:.b*]", kNoLogin,
 		{"[127.0.0.1", ".b*]"}},
-	RewriteCase{&kFtpProfile, "ftp://[::1", kNoLogin, {"[", "1"}},
-	RewriteCase{&kFtpProfile, "ftp://x[::1]", kNoLogin, {"x[", "1]"}},
-	RewriteCase{&kFtpProfile, "ftp://[::1]x", kNoLogin, {"[", "1]x"}},
-	RewriteCase{&kFtpProfile, "ftp://[1::2::3]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[::1", kNoLogin, {"[", "1"}},
+	RewriteCase{&kHaulportProfile, "ftp://x[::1]", kNoLogin, {"x[", "1]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::1]x", kNoLogin, {"[", "1]x"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1::2::3]", kNoLogin,
 		{"[1", "2", "3]"}},
-	RewriteCase{&kFtpProfile, "ftp://[1:2:3:4:5:6:7:8:9]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7:8:9]", kNoLogin,
 		{"[1", "2", "3", "4", "5", "6", "7", "8", "9]"}},
-	RewriteCase{&kFtpProfile, "ftp://[1:2:3:4:5:6::1.2.3.4]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6::1.2.3.4]", kNoLogin,
 		{"[1", "2", "3", "4", "5", "6", "1.2.3.4]"}},
-	RewriteCase{&kFtpProfile, "ftp://[::1.2.3.04]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[::1.2.3.04]", kNoLogin,
 		{"[", "1.2.3.04]"}},
-	RewriteCase{&kFtpProfile, "ftp://[12345::]", kNoLogin, {"[12345", "]"}},
-	RewriteCase{&kFtpProfile, "ftp://[:1::]", kNoLogin, {"[", "1", "]"}},
-	RewriteCase{&kFtpProfile, "ftp://[fe80::1%]", kNoLogin,
+	RewriteCase{&kHaulportProfile, "ftp://[12345::]", kNoLogin, {"[12345", "]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[:1::]", kNoLogin, {"[", "1", "]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[fe80::1%]", kNoLogin,
 		{"[fe80", "1%]"}},
-	RewriteCase{&kTelnetProfile, "telnet://[fe80::1%lo]:23", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%lo]:23", kNoLogin,
 		{"fe80::1%lo", "23"}},
-	RewriteCase{&kTelnetProfile, "telnet://[fe80::1%25eth0.2_x-y]", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%25eth0.2_x-y]", kNoLogin,
 		{"fe80::1%25eth0.2_x-y"}},
-	RewriteCase{&kTelnetProfile, "telnet://[fe80::1%a;b]", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%a;b]", kNoLogin,
 		{"[fe80", "1%a;b]"}},
-	RewriteCase{&kTelnetProfile, "telnet://[fe80::1%a b]", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%a b]", kNoLogin,
 		{"[fe80", "1%a", "b]"}},
-	RewriteCase{&kTelnetProfile, "telnet://guest@[::1]:23", "guest",
+	RewriteCase{&kRinglaneProfile, "telnet://guest@[::1]:23", "guest",
 		{"::1", "23"}}));
 
 INSTANTIATE_TEST_SUITE_P(Telnet, UrlRewriterTest, testing::Values(
-	RewriteCase{&kTelnetProfile, "telnet://host:23", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://host:23", kNoLogin,
 		{"host", "23"}},
-	RewriteCase{&kTelnetProfile, "telnet://host", kNoLogin, {"host"}},
-	RewriteCase{&kTelnetProfile, "telnet://host:23/", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://host", kNoLogin, {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://host:23/", kNoLogin,
 		{"host", "23"}},
-	RewriteCase{&kTelnetProfile, "TELNET://host", kNoLogin, {"host"}},
-	RewriteCase{&kTelnetProfile, "telnet://guest:pw@host:23", "guest",
+	RewriteCase{&kRinglaneProfile, "TELNET://host", kNoLogin, {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://guest:pw@host:23", "guest",
 		{"host", "23"}},
-	RewriteCase{&kTelnetProfile, "telnet://a@b@host", "a@b", {"host"}},
-	RewriteCase{&kTelnetProfile, "telnet://-a@host", "-a", {"host"}},
-	RewriteCase{&kTelnetProfile, "telnet://help.example:23", kNoLogin,
+	RewriteCase{&kRinglaneProfile, "telnet://a@b@host", "a@b", {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://-a@host", "-a", {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://help.example:23", kNoLogin,
 		{"help.example", "23"}},
-	RewriteCase{&kTelnetProfile, "telnet://?", kNoLogin, {}},
-	RewriteCase{&kTelnetProfile, "ftp://host", kNoLogin, {"ftp"}}));
+	RewriteCase{&kRinglaneProfile, "telnet://?", kNoLogin, {}},
+	RewriteCase{&kRinglaneProfile, "ftp://host", kNoLogin, {"ftp"}}));
 
 struct RefusalCase {
 	const HandlerProfile* profile;
@@ -173,7 +174,7 @@ static const char* const kLoginAddressFetched = "user name";
 void
 PrintTo(const RefusalCase& c, std::ostream* out)
 {
-	*out << c.argument;
+	*out << Printable(c.argument);
 }
 
 class UrlRewriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
@@ -188,27 +189,27 @@ TEST_P(UrlRewriterRefusalTest, Refuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, UrlRewriterRefusalTest, testing::Values(
-	RefusalCase{&kFtpProfile, "ftp://-oProxy=x:21", kOptionLike},
-	RefusalCase{&kFtpProfile, "ftp://host:-1", kOptionLike},
-	RefusalCase{&kFtpProfile, "ftp://host:21:-d", kOptionLike},
-	RefusalCase{&kFtpProfile, "ftp://u@-x", kOptionLike},
-	RefusalCase{&kFtpProfile, "ftp://host -d", kOptionLike},
-	RefusalCase{&kFtpProfile, "ftp://[fe80::1%lo]", kZoneFetched},
-	RefusalCase{&kFtpProfile, "ftp://[fe80::1%25eth0]/x", kZoneFetched},
-	RefusalCase{&kFtpProfile, "ftp://host:[fe80::1%lo]", kZoneFetched},
-	RefusalCase{&kFtpProfile, "ftp://guest@[::1]:21", kLoginAddressFetched},
-	RefusalCase{&kFtpProfile, "ftp://guest:secret@[::1]:21",
+	RefusalCase{&kHaulportProfile, "ftp://-oProxy=x:21", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host:-1", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host:21:-d", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://u@-x", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host -d", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://[fe80::1%lo]", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://[fe80::1%25eth0]/x", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://host:[fe80::1%lo]", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://guest@[::1]:21", kLoginAddressFetched},
+	RefusalCase{&kHaulportProfile, "ftp://guest:secret@[::1]:21",
 		kLoginAddressFetched},
-	RefusalCase{&kFtpProfile, "ftp://@[::1]", kLoginAddressFetched},
-	RefusalCase{&kTelnetProfile, "telnet://-a:127.0.0.1", kOptionLike},
-	RefusalCase{&kTelnetProfile, "telnet://-l:root", kOptionLike},
-	RefusalCase{&kTelnetProfile, "telnet://host:-23", kOptionLike},
-	RefusalCase{&kTelnetProfile, "telnet://u@-x:23", kOptionLike},
-	RefusalCase{&kTelnetProfile, "telnet:// -a host", kOptionLike},
-	RefusalCase{&kTelnetProfile, "telnet://help", kClientCommand},
-	RefusalCase{&kTelnetProfile, "telnet://help:23", kClientCommand},
-	RefusalCase{&kTelnetProfile, "telnet://host:help", kClientCommand},
-	RefusalCase{&kTelnetProfile, "telnet://guest@host 23 help",
+	RefusalCase{&kHaulportProfile, "ftp://@[::1]", kLoginAddressFetched},
+	RefusalCase{&kRinglaneProfile, "telnet://-a:127.0.0.1", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://-l:root", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://host:-23", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://u@-x:23", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet:// -a host", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://help", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://help:23", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://host:help", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://guest@host 23 help",
 		kClientCommand}));
 
 }
