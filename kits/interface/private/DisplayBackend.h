@@ -93,6 +93,9 @@ public:
 
 	// B_OK when a display is there, B_NO_DISPLAY otherwise.
 	virtual status_t InitCheck() const = 0;
+	// The whole screen, in the coordinates of window frames; it may be
+	// asked from any thread, and asks the display nothing (the null
+	// backend answers a screen of its own).
 	virtual BRect ScreenFrame() const = 0;
 	virtual void Beep() = 0;
 	// A new hidden window, or null. The listener outlives the window.
