@@ -142,11 +142,7 @@ StartModule(void* module)
 	};
 	display_module_entry entry
 		= (display_module_entry)dlsym(module, kDisplayModuleEntry);
-	if (entry != NULL)
-		return entry(kDisplayBackendVersion, &kHost);
-	display_backend_entry plainEntry
-		= (display_backend_entry)dlsym(module, kDisplayBackendEntry);
-	return plainEntry != NULL ? plainEntry(kDisplayBackendVersion) : NULL;
+	return entry != NULL ? entry(kDisplayBackendVersion, &kHost) : NULL;
 }
 
 
@@ -182,8 +178,7 @@ LoadBackend()
 			+ std::string(error != NULL ? error : path));
 		return NULL;
 	}
-	if (dlsym(module, kDisplayModuleEntry) == NULL
-		&& dlsym(module, kDisplayBackendEntry) == NULL) {
+	if (dlsym(module, kDisplayModuleEntry) == NULL) {
 		dlclose(module);
 		SetFailure(path + " is not a display module");
 		return NULL;
