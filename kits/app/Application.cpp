@@ -31,6 +31,7 @@ struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
 	std::atomic<int32> exitStatus{0};
+	std::once_flag signalsOnce;
 	std::thread signalWatcher;
 
 	bool commandLineSet = false;
@@ -248,7 +249,6 @@ BApplication::Run()
 	std::vector<std::string> args = fAppState->commandLineSet
 		? fAppState->commandLine : ProcessCommandLine();
 	fAppState->mainThread = find_thread(NULL);
-	_WatchSignals();
 
 	Lock();
 	if (args.size() > 1)
@@ -524,14 +524,15 @@ BApplication::_QuitAllWindows()
 void
 BApplication::_WatchSignals()
 {
-	if (fAppState->signalWatcher.joinable()
-		|| pipe2(sSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-		return;
-	// The thread waits; only the handler's end must never block.
-	fcntl(sSignalPipe[0], F_SETFL, 0);
-	fAppState->signalWatcher = std::thread(PostQuitOnSignal, this,
-		sSignalPipe[0]);
-	HandleQuitSignals(true);
+	std::call_once(fAppState->signalsOnce, [this]() {
+		if (pipe2(sSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+			return;
+		// The thread waits; only the handler's end must never block.
+		fcntl(sSignalPipe[0], F_SETFL, 0);
+		fAppState->signalWatcher = std::thread(PostQuitOnSignal, this,
+			sSignalPipe[0]);
+		HandleQuitSignals(true);
+	});
 }
 
 

@@ -288,6 +288,8 @@ BWindow::Show()
 		}
 	}
 	Unlock();
+	if (start && be_app != NULL)
+		be_app->_WatchSignals();
 	if (start)
 		Run();
 }
