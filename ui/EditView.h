@@ -21,10 +21,11 @@ public:
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
 
-	void Init();
 	void Save();
 
 private:
+	void Init();
+
 	const HandlerProfile& fProfile;
 	entry_ref fRef;
 	BBitmap* fIcon;
