@@ -6,7 +6,7 @@
 #include <String.h>
 #include <TextControl.h>
 
-#include "LocalDirAttribute.h"
+#include "LocalDirSetting.h"
 
 static const char* const kLocalDirLabel = "Local dir";
 // Measured, never drawn: its width is the width of the icon column.
@@ -70,19 +70,20 @@ EditView::Init()
 	if (fLocalDirControl == NULL)
 		return;
 	BString localDir;
-	if (LocalDirAttribute(fProfile.localDirAttribute).Read(fRef, localDir)
-			== B_OK)
+	if (LocalDirSetting(fProfile).Read(fRef, localDir) == B_OK)
 		fLocalDirControl->SetText(localDir.String());
+	fLocalDirAsRead = fLocalDirControl->Text();
 }
 
 
+// A value the user has not changed is not written back: a run that
+// changes nothing leaves the setting, and another instance's, alone.
 void
 EditView::Save()
 {
-	if (fLocalDirControl == NULL)
+	if (fLocalDirControl == NULL || fLocalDirAsRead == fLocalDirControl->Text())
 		return;
-	LocalDirAttribute(fProfile.localDirAttribute).Write(fRef,
-		fLocalDirControl->Text());
+	LocalDirSetting(fProfile).Write(fRef, fLocalDirControl->Text());
 }
 
 

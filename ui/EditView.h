@@ -3,6 +3,7 @@
 
 #include <Box.h>
 #include <Entry.h>
+#include <String.h>
 
 #include "HandlerProfile.h"
 
@@ -30,6 +31,7 @@ private:
 	entry_ref fRef;
 	BBitmap* fIcon;
 	BTextControl* fLocalDirControl;
+	BString fLocalDirAsRead;
 };
 
 #endif

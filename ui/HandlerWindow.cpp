@@ -1,5 +1,7 @@
 #include "HandlerWindow.h"
 
+#include <math.h>
+
 #include <Application.h>
 #include <Box.h>
 #include <Directory.h>
@@ -10,11 +12,17 @@
 #include <MenuItem.h>
 #include <Message.h>
 #include <Path.h>
+#include <Screen.h>
 #include <SeparatorItem.h>
 
 #include "AppMessages.h"
 #include "EditView.h"
 #include "IconMenu.h"
+
+// The window manager's title bar sits above the frame's top edge; the
+// user needs some of it, or of that edge, on the screen to move the
+// window.
+static const float kTitleHeight = 20;
 
 HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	:
@@ -72,6 +80,19 @@ HandlerWindow::QuitRequested()
 }
 
 
+// A frame stored on a larger screen, or made by hand, may leave the
+// window out of reach: it then opens where it opens the first time.
+void
+HandlerWindow::Show()
+{
+	if (IsHidden() && !_CanBeShown(Frame())) {
+		MoveTo(fDefaultFrame.LeftTop());
+		ResizeTo(fDefaultFrame.Width(), fDefaultFrame.Height());
+	}
+	BWindow::Show();
+}
+
+
 status_t
 HandlerWindow::MakeSettingsFolder()
 {
@@ -110,6 +131,7 @@ HandlerWindow::MakeSettingsFolder()
 status_t
 HandlerWindow::ReadSettings()
 {
+	fDefaultFrame = Frame();
 	BRect frame(0, 0, -1, -1);
 	bool found;
 	status_t status = fFrameFile.Read(frame, found);
@@ -164,4 +186,22 @@ HandlerWindow::_BuildPanel(float menuHeight)
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();
 	fEditView->ResizeTo(box.right - box.left - 10, box.bottom - box.top - 10);
+}
+
+
+// Sizes are left to the size limits; what counts here is that the frame
+// is a real one and that some of its title area is on the screen.
+bool
+HandlerWindow::_CanBeShown(BRect frame)
+{
+	if (!isfinite(frame.left) || !isfinite(frame.top)
+		|| !isfinite(frame.right) || !isfinite(frame.bottom))
+		return false;
+	BScreen screen(this);
+	if (!screen.IsValid())
+		return true;
+	BRect visible = screen.Frame();
+	return frame.left <= frame.right && frame.left <= visible.right
+		&& frame.right >= visible.left && frame.top >= visible.top
+		&& frame.top - kTitleHeight <= visible.bottom;
 }

@@ -23,6 +23,7 @@ public:
 
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
+	virtual void Show();
 
 private:
 	status_t MakeSettingsFolder();
@@ -31,9 +32,11 @@ private:
 
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
+	bool _CanBeShown(BRect frame);
 
 	const HandlerProfile& fProfile;
 	FrameFile fFrameFile;
+	BRect fDefaultFrame;
 	BBox* fBackground;
 	EditView* fEditView;
 	BMenuBar* fMenuBar;
