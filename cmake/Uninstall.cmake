@@ -2,7 +2,12 @@
 # lists it, then the programs' own folders once they are empty. A desktop
 # database that lists the removed entries is brought up to date, so that
 # no URL is handed to a program that is gone.
-set(manifest "${CMAKE_BINARY_DIR}/install_manifest.txt")
+#   cmake -DCMAKE_BINARY_DIR=BUILD [-DMANIFEST=FILE] -P Uninstall.cmake
+if(MANIFEST)
+	set(manifest "${MANIFEST}")
+else()
+	set(manifest "${CMAKE_BINARY_DIR}/install_manifest.txt")
+endif()
 if(NOT EXISTS "${manifest}")
 	message(FATAL_ERROR "Nothing to uninstall: ${manifest} is missing "
 		"(run the install from this build folder first)")

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_DIR, SandboxTest, wait_for
+from harness import BUILD_DIR, SOURCE_DIR, SandboxTest, wait_for
 
 
 class DesktopTest(SandboxTest):
@@ -123,14 +123,27 @@ class DesktopTest(SandboxTest):
     def test_uninstall_leaves_nothing_that_opens_urls(self):
         prefix = tempfile.mkdtemp(prefix="mossgate-uninstall-")
         self.addCleanup(subprocess.run, ["rm", "-rf", prefix])
-        subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix", prefix],
-                       check=True, capture_output=True)
+        installed = subprocess.run(["cmake", "--install", BUILD_DIR,
+                                    "--prefix", prefix], check=True,
+                                   capture_output=True, text=True)
+        # The list the install wrote for itself: other tests install from
+        # the same build folder meanwhile, and its manifest is shared.
+        manifest = os.path.join(prefix, "..", os.path.basename(prefix)
+                                + ".manifest")
+        self.addCleanup(os.unlink, manifest)
+        with open(manifest, "w") as f:
+            for line in installed.stdout.splitlines():
+                for tag in ("-- Installing: ", "-- Up-to-date: "):
+                    if line.startswith(tag):
+                        f.write(line[len(tag):] + "\n")
         applications = os.path.join(prefix, "share", "applications")
         subprocess.run(["update-desktop-database", applications], check=True)
         env = self.opener_env(prefix)
         self.register(env)
-        removed = subprocess.run(["cmake", "--build", BUILD_DIR, "--target",
-                                  "uninstall"], capture_output=True, text=True)
+        removed = subprocess.run(
+            ["cmake", "-DMANIFEST=" + manifest, "-P",
+             os.path.join(SOURCE_DIR, "cmake", "Uninstall.cmake")],
+            capture_output=True, text=True)
         self.assertEqual(removed.returncode, 0, removed.stderr)
         left = [os.path.relpath(os.path.join(folder, name), prefix)
                 for folder, _, names in os.walk(prefix) for name in names]
