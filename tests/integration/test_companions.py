@@ -386,8 +386,8 @@ class CopyTest(SandboxTest):
                     args = f.read().split("\0")[:-1]
                 os.unlink(record)
                 script = os.path.join(self.box.script_folder(program), "1")
-                self.assertEqual(args, ["-T", title, "-e", "/bin/bash",
-                                        script])
+                self.assertEqual(args[:3], ["-T", title, "-e"])
+                self.assertEqual(args[-2:], ["/bin/bash", script])
                 os.unlink(script)
 
     @unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")

@@ -375,7 +375,9 @@ class TempFolderFailureTest(SandboxTest):
         self.assertEqual(len(scripts), 2, calls)
         for call in scripts:
             self.assertIn("O_EXCL", call)
-            self.assertIn(", 0600)", call)
+            # The first script's terminal, started in the background, may
+            # cut the line of the second's call short.
+            self.assertRegex(call, r", 0600(\)| <unfinished)")
 
 
 class UnprivilegedFailureTest(SandboxTest):
