@@ -66,19 +66,24 @@ struct BApplication::AppState {
 
 
 // The signals that end a session or a program run from a shell quit the
-// application as its Quit item does. The handler only writes a byte; a
-// thread of the application's own turns it into B_QUIT_REQUESTED.
+// application as its Quit item does. The handler only writes the signal's
+// number; a thread of the application's own turns it into
+// B_QUIT_REQUESTED. One that comes again before the application is gone,
+// as when an alert it shows holds it up, ends the process as it would
+// have without the handler.
 static const int kQuitSignals[] = { SIGTERM, SIGHUP, SIGINT };
 static const int kQuitSignalCount = sizeof(kQuitSignals) / sizeof(int);
 static int sSignalPipe[2] = { -1, -1 };
 
+static void HandleQuitSignals(bool handle);
+
 
 static void
-NoteQuitSignal(int)
+NoteQuitSignal(int signal)
 {
 	int saved = errno;
-	char byte = 1;
-	ssize_t written = write(sSignalPipe[1], &byte, 1);
+	char number = (char)signal;
+	ssize_t written = write(sSignalPipe[1], &number, 1);
 	(void)written;
 	errno = saved;
 }
@@ -87,14 +92,20 @@ NoteQuitSignal(int)
 static void
 PostQuitOnSignal(BApplication* app, int readEnd)
 {
-	char byte;
+	bool posted = false;
+	char number;
 	for (;;) {
-		ssize_t length = read(readEnd, &byte, 1);
+		ssize_t length = read(readEnd, &number, 1);
 		if (length < 0 && errno == EINTR)
 			continue;
 		if (length <= 0)
 			break;
+		if (posted) {
+			HandleQuitSignals(false);
+			raise(number);
+		}
 		app->PostMessage(B_QUIT_REQUESTED);
+		posted = true;
 	}
 	close(readEnd);
 }

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import (BUILD_DIR, SUPPORT_DIR, Sandbox, SandboxTest,
+from harness import (BUILD_DIR, SOURCE_DIR, SUPPORT_DIR, Sandbox, SandboxTest,
                      UNPRIVILEGED, exit_status, is_private, program_path,
                      read_frame, wait_for)
 
@@ -39,8 +39,11 @@ def configured_prefix():
 
 
 PREFIX = configured_prefix()
-PREFIX_IN_TREE = PREFIX is not None and os.path.realpath(PREFIX).startswith(
-    os.path.realpath(BUILD_DIR) + "/")
+# The build's own installation, which a run that finds nothing nearer
+# rightly uses.
+INSTALLED = PREFIX is not None and any(os.path.exists(os.path.join(
+    PREFIX, leaf)) for leaf in ("bin/mossgate-terminal",
+                                "lib/mossgate/libmossgate-x11.so"))
 
 
 def private_display():
@@ -99,6 +102,7 @@ def plant(folder, canary):
     return [terminal, os.path.join(folder, "libmossgate-x11.so")]
 
 
+@unittest.skipIf(INSTALLED, "the build is installed in %s" % PREFIX)
 class PlantedCompanionTest(unittest.TestCase):
     """A copy of a program beside a planted stand-in and module: whatever
     another user could have put there is never run or loaded."""
@@ -179,6 +183,7 @@ class PlantedCompanionTest(unittest.TestCase):
         return BUILD_DIR
 
 
+@unittest.skipIf(INSTALLED, "the build is installed in %s" % PREFIX)
 class NoTerminalTest(SandboxTest):
     def test_missing_or_unusable_stand_in(self):
         stand_in = os.path.join(self.box.bin, "mossgate-terminal")
@@ -290,6 +295,7 @@ class EndOfSessionTest(SandboxTest):
         self.desktop.type("/srv/ftp")
         # The typed text has reached the field once the window drew it.
         time.sleep(0.3)
+        self.window = window
         return path, process, log
 
     def quit_saves(self):
@@ -328,6 +334,18 @@ class EndOfSessionTest(SandboxTest):
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(15), 0)
 
+    def test_an_open_alert_holds_a_signal_and_a_second_ends_the_run(self):
+        path, process, log = self.start_window()
+        self.desktop.click(self.window, 15, 10)
+        self.desktop.wait_popup()
+        self.desktop.key("Down", "Return")
+        self.desktop.wait_window("Haulport", count=2)
+        process.send_signal(signal.SIGTERM)
+        time.sleep(0.5)
+        self.assertIsNone(process.poll())
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(15), -signal.SIGTERM)
+
     def test_display_going_away_saves_and_exits_1(self):
         quit_saved = self.quit_saves()
         path, process, log = self.start_window()
@@ -342,30 +360,38 @@ class EndOfSessionTest(SandboxTest):
         self.assertEqual(self.saved(path), quit_saved)
 
 
-@unittest.skipUnless(PREFIX_IN_TREE, "the test build installs outside its "
-                     "own tree (configure with MOSSGATE_TESTS on a fresh "
-                     "build folder)")
 class CopyTest(SandboxTest):
     """A copy of a program alone in an empty folder uses the installation
-    it came from."""
+    it came from: a build configured for a prefix of the test's own and
+    installed there, so that no other test meets its companions."""
 
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(PREFIX, ignore_errors=True)
-        subprocess.run(["cmake", "--install", BUILD_DIR], check=True,
-                       capture_output=True)
-        cls.addClassCleanup(shutil.rmtree, PREFIX, ignore_errors=True)
+        if not is_private(BUILD_DIR):
+            raise unittest.SkipTest("the build tree lies in a folder others "
+                                    "can write")
+        cls.base = tempfile.mkdtemp(prefix="copies-", dir=BUILD_DIR)
+        cls.addClassCleanup(shutil.rmtree, cls.base, ignore_errors=True)
+        cls.build = os.path.join(cls.base, "build")
+        cls.prefix = os.path.join(cls.base, "prefix")
+        for command in (
+                ["cmake", "-S", SOURCE_DIR, "-B", cls.build,
+                 "-DCMAKE_BUILD_TYPE=Release",
+                 "-DCMAKE_INSTALL_PREFIX=" + cls.prefix],
+                ["cmake", "--build", cls.build, "-j", str(os.cpu_count())],
+                ["cmake", "--install", cls.build]):
+            subprocess.run(command, check=True, capture_output=True,
+                           env=dict(os.environ, ASAN_OPTIONS="",
+                                    UBSAN_OPTIONS=""))
 
     def setUp(self):
         super().setUp()
-        if not is_private(PREFIX):
-            self.skipTest("the build tree lies in a folder others can write")
         self.alone = tempfile.mkdtemp(prefix="mossgate-alone-")
         self.addCleanup(shutil.rmtree, self.alone, ignore_errors=True)
 
     def copy(self, program, leaf):
         path = os.path.join(self.alone, leaf)
-        shutil.copy2(program_path(program), path)
+        shutil.copy2(os.path.join(self.build, program), path)
         return path
 
     def test_a_copy_opens_its_url_in_a_titled_terminal(self):
@@ -414,19 +440,19 @@ class CopyTest(SandboxTest):
                 process.stderr.close()
 
     def test_a_copy_without_its_installation_says_where_it_looked(self):
-        moved = PREFIX + ".moved"
-        os.rename(PREFIX, moved)
-        self.addCleanup(os.rename, moved, PREFIX)
+        moved = self.prefix + ".moved"
+        os.rename(self.prefix, moved)
+        self.addCleanup(os.rename, moved, self.prefix)
         path = self.copy("Haulport", "Haulport")
         env = self.box.env(MOSSGATE_TERMINAL=None, PATH=SYSTEM_PATH,
                            DISPLAY=NO_SERVER, MOSSGATE_DISPLAY_MODULE=None)
         result = self.box.run(path, "ftp://127.0.0.1:2121", env=env)
         self.assertEqual(exit_status(result), -1)
-        self.assertIn(("%s/bin/mossgate-terminal" % PREFIX).encode(),
+        self.assertIn(("%s/bin/mossgate-terminal" % self.prefix).encode(),
                       result.stderr)
         result = self.box.run(path, env=env)
         self.assertEqual(exit_status(result), 1)
-        self.assertIn(("%s/lib/mossgate/libmossgate-x11.so" % PREFIX)
+        self.assertIn(("%s/lib/mossgate/libmossgate-x11.so" % self.prefix)
                       .encode(), result.stderr)
 
 
