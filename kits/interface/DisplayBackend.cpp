@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <Alert.h>
 #include <Application.h>
 #include <Beep.h>
 #include <CompanionFinder.h>
@@ -124,10 +125,16 @@ DisplayLost()
 {
 	fprintf(stderr, "%s: the connection to the display was lost;"
 		" quitting.\n", program_invocation_short_name);
-	if (be_app != NULL) {
-		be_app->SetExitStatus(1);
-		be_app->PostMessage(B_QUIT_REQUESTED);
+	if (be_app == NULL)
+		return;
+	be_app->SetExitStatus(1);
+	// An alert holds the application's thread until it is answered, which
+	// no one can do now: it goes as if it had been closed.
+	for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+		if (dynamic_cast<BAlert*>(window) != NULL)
+			window->PostMessage(B_QUIT_REQUESTED);
 	}
+	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
 

@@ -336,23 +336,36 @@ class EndOfSessionTest(SandboxTest):
 
     def test_an_open_alert_holds_a_signal_and_a_second_ends_the_run(self):
         path, process, log = self.start_window()
-        self.desktop.click(self.window, 15, 10)
-        self.desktop.wait_popup()
-        self.desktop.key("Down", "Return")
-        self.desktop.wait_window("Haulport", count=2)
+        self.open_about()
         process.send_signal(signal.SIGTERM)
         time.sleep(0.5)
         self.assertIsNone(process.poll())
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(15), -signal.SIGTERM)
 
+    def open_about(self):
+        self.desktop.click(self.window, 15, 10)
+        self.desktop.wait_popup()
+        self.desktop.key("Down", "Return")
+        self.desktop.wait_window("Haulport", count=2)
+
     def test_display_going_away_saves_and_exits_1(self):
         quit_saved = self.quit_saves()
+        for alert in (False, True):
+            with self.subTest(alert=alert):
+                if alert:
+                    os.unlink(self.box.settings_file("Haulport"))
+                    self.server = private_display()
+                    self.desktop = Desktop()
+                self.lose_display(quit_saved, alert)
+
+    def lose_display(self, quit_saved, alert):
         path, process, log = self.start_window()
+        if alert:
+            self.open_about()
         self.desktop.close()
         self.desktop = None
-        self.server.kill()
-        self.server.wait()
+        end_display(self.server)
         self.assertEqual(process.wait(15), 1)
         log.seek(0)
         self.assertEqual(log.read(), b"Haulport: the connection to the "
