@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include "IconMenu.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ struct IconCase {
 	BRect bounds;
 	bool drawn;
 };
+
+void
+PrintTo(const IconCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 class IconMenuTest : public testing::TestWithParam<IconCase> {};
 
@@ -73,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, IconMenuTest, testing::Values(
 	IconCase{"Palette", B_CMAP8, BRect(0, 0, 15, 15), true},
 	IconCase{"WiderPixels", B_RGBA32, BRect(0, 0, 15, 15), true},
 	IconCase{"NoBitmap", B_CMAP8, BRect(0, 0, -1, -1), false}),
-	[](const testing::TestParamInfo<IconCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<IconCase>);
 
 
 struct PlainItem : public BMenuItem {

@@ -24,6 +24,7 @@
 #include <FontCache.h>
 #include <FontEngine.h>
 #include "TestShell.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -212,9 +213,7 @@ TEST_P(FontCacheReadTest, OnlyAUsableFontPathIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(Contents, FontCacheReadTest,
 	testing::ValuesIn(kReadCases),
-	[](const testing::TestParamInfo<ReadCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<ReadCase>);
 
 
 namespace {
@@ -280,9 +279,7 @@ TEST_P(FontCacheFolderTest, FileFollowsTheEnvironment)
 
 INSTANTIATE_TEST_SUITE_P(Variables, FontCacheFolderTest,
 	testing::ValuesIn(kFolderCases),
-	[](const testing::TestParamInfo<FolderCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<FolderCase>);
 
 
 TEST(FontCacheTest, WrittenPrivatelyAndReplacedWhole)

@@ -28,6 +28,8 @@
 
 #include <DisplayBackend.h>
 #include <InterfaceDefs.h>
+
+#include "CaseName.h"
 #include "TestShell.h"
 
 extern char** environ;
@@ -99,33 +101,6 @@ SourceFolder()
 {
 	std::string file = __FILE__;
 	return file.substr(0, file.rfind("/tests/unit/x11/"));
-}
-
-// text with every character but letters and digits replaced.
-std::string
-Identifier(std::string text, char replacement)
-{
-	for (char& character : text) {
-		if (!isalnum((unsigned char)character))
-			character = replacement;
-	}
-	return text;
-}
-
-// A table case's name as a test name.
-template<typename Case>
-std::string
-CaseName(const testing::TestParamInfo<Case>& info)
-{
-	return Identifier(info.param.name, '_');
-}
-
-bool
-HaveTool(const char* name)
-{
-	int status = -1;
-	Shell(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
-	return status == 0;
 }
 
 std::string
