@@ -15,6 +15,8 @@
 
 #include "EditView.h"
 #include "Profiles.h"
+#include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -25,35 +27,20 @@ protected:
 	void SetUp() override
 	{
 		// The test binary lives in the build folder's "tests" folder.
-		char self[4096];
-		ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-		ASSERT_GT(length, 0);
-		self[length] = '\0';
-		std::string build = self;
-		build.erase(build.rfind('/'));
-		build.erase(build.rfind('/'));
-		char folder[] = "/tmp/editview-XXXXXX";
-		ASSERT_NE(mkdtemp(folder), (char*)NULL);
-		fFolder = folder;
-		fProgram = fFolder + "/My Haulport";
+		std::string build = Folder(Folder(Executable()));
+		fProgram = fFolder / "My Haulport";
 		std::string copy = "cp '" + build + "/Haulport' '"
 			+ fProgram + "'";
 		ASSERT_EQ(system(copy.c_str()), 0);
 		if (GetParam()) {
 			ASSERT_EQ(symlink((build + "/share").c_str(),
-				(fFolder + "/share").c_str()), 0);
+				(fFolder / "share").c_str()), 0);
 		}
 		ASSERT_EQ(setxattr(fProgram.c_str(), "user.haulport:dir", "/srv/ftp", 9,
 			0), 0);
 	}
 
-	void TearDown() override
-	{
-		if (!fFolder.empty())
-			system(("rm -rf '" + fFolder + "'").c_str());
-	}
-
-	std::string fFolder;
+	TestFolder fFolder;
 	std::string fProgram;
 };
 
