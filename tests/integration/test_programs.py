@@ -19,74 +19,68 @@ def script_lines(text):
     return text.split("\n")
 
 
-class HaulportScriptTest(SandboxTest):
+class ScriptTest(SandboxTest):
     """What one URL turns into: the script and the terminal command."""
 
     CASES = [
-        # url, local dir attribute, expected command line
-        ("ftp://host", None, "ftp -- 'host'"),
-        ("ftp://host:421/pub", b"/boot/home/ftp\0", "ftp -- 'host' '421'"),
-        ("FTP://Host:21", None, "ftp -- 'Host' '21'"),
-        ("ftp://host?type=d", None, "ftp -- 'host'"),
-        ("ftp://host#frag", None, "ftp -- 'host'"),
-        ("ftp://[::1]:21", None, "ftp -- '::1' '21'"),
-        ("ftp://[2001:db8::1]:2121", None, "ftp -- '2001:db8::1' '2121'"),
-        ("ftp://[127.0.0.1:.bashrc]", None, "ftp -- '[127.0.0.1' '.bashrc]'"),
-        ("ftp://guest:secret@host:21/x", None, "ftp -- 'guest@host' '21'"),
-        ("ftp://-o@host:21", None, "ftp -- '-o@host' '21'"),
-        ("ftp://a'b:1", None, "ftp -- 'a'\\''b' '1'"),
-        ("", None, "ftp"),
+        # program, url, local dir attribute, the folder of the cd line,
+        # expected command line
+        ("Haulport", "ftp://host", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://host:421/pub", b"/boot/home/ftp\0",
+         "/boot/home/ftp", "ftp -- 'host' '421'"),
+        ("Haulport", "FTP://Host:21", None, "", "ftp -- 'Host' '21'"),
+        ("Haulport", "ftp://host?type=d", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://host#frag", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://[::1]:21", None, "", "ftp -- '::1' '21'"),
+        ("Haulport", "ftp://[2001:db8::1]:2121", None, "",
+         "ftp -- '2001:db8::1' '2121'"),
+        ("Haulport", "ftp://[127.0.0.1:.bashrc]", None, "",
+         "ftp -- '[127.0.0.1' '.bashrc]'"),
+        ("Haulport", "ftp://guest:secret@host:21/x", None, "",
+         "ftp -- 'guest@host' '21'"),
+        ("Haulport", "ftp://-o@host:21", None, "", "ftp -- '-o@host' '21'"),
+        ("Haulport", "ftp://a'b:1", None, "", "ftp -- 'a'\\''b' '1'"),
+        ("Haulport", "", None, "", "ftp"),
+        # Ringlane never reads an attribute, even one named like
+        # Haulport's.
+        ("Ringlane", "telnet://host:23", b"/tmp\0", "",
+         "telnet -- 'host' '23'"),
+        ("Ringlane", "telnet://host:23/", b"/tmp\0", "",
+         "telnet -- 'host' '23'"),
+        ("Ringlane", "TELNET://host", b"/tmp\0", "", "telnet -- 'host'"),
+        ("Ringlane", "telnet://guest@host:23", b"/tmp\0", "",
+         "telnet -l 'guest' -- 'host' '23'"),
+        ("Ringlane", "telnet://guest:secret@host", b"/tmp\0", "",
+         "telnet -l 'guest' -- 'host'"),
+        ("Ringlane", "telnet://ftp://host", b"/tmp\0", "", "telnet -- 'ftp'"),
     ]
+    # What each program's script ends with after the command.
+    ENDINGS = {
+        "Haulport": "",
+        "Ringlane": "read -p \"\n(Press Enter to close)\"\n",
+    }
 
     def test_scripts(self):
-        for url, attribute, command_line in self.CASES:
-            with self.subTest(url=url):
+        for name, url, attribute, folder, command_line in self.CASES:
+            with self.subTest(program=name, url=url):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                program = box.install("Haulport")
+                program = box.install(name)
                 if attribute is not None:
                     os.setxattr(program, "user.haulport:dir", attribute)
                 result = box.run(program, url)
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 [args] = box.terminal_records(1)
-                script = os.path.join(box.script_folder("Haulport"), "1")
-                self.assertEqual(args, ["-t", "Haulport", script])
-                local_dir = (attribute or b"\0")[:-1].decode()
+                script = os.path.join(box.script_folder(name), "1")
+                self.assertEqual(args, ["-t", name, script])
                 with open(script) as f:
-                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n"
-                                     % (local_dir, command_line))
+                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n%s"
+                                     % (folder, command_line,
+                                        self.ENDINGS[name]))
                 self.assertNotIn("secret", " ".join(args))
-
-
-class RinglaneScriptTest(SandboxTest):
-    CASES = [
-        ("telnet://host:23", "telnet -- 'host' '23'"),
-        ("telnet://host:23/", "telnet -- 'host' '23'"),
-        ("TELNET://host", "telnet -- 'host'"),
-        ("telnet://guest@host:23", "telnet -l 'guest' -- 'host' '23'"),
-        ("telnet://guest:secret@host", "telnet -l 'guest' -- 'host'"),
-        ("telnet://ftp://host", "telnet -- 'ftp'"),
-    ]
-
-    def test_scripts(self):
-        for url, command_line in self.CASES:
-            with self.subTest(url=url):
-                box = Sandbox()
-                self.addCleanup(box.close)
-                program = box.install("Ringlane")
-                # Ringlane never reads an attribute, even one named like
-                # Haulport's.
-                os.setxattr(program, "user.haulport:dir", b"/tmp\0")
-                result = box.run(program, url)
-                self.assertEqual(exit_status(result), 0, result.stderr)
-                [args] = box.terminal_records(1)
-                script = os.path.join(box.script_folder("Ringlane"), "1")
-                self.assertEqual(args, ["-t", "Ringlane", script])
-                with open(script) as f:
-                    self.assertEqual(f.read(), "#!/bin/sh\ncd \n%s\n"
-                                     "read -p \"\n(Press Enter to close)\"\n"
-                                     % command_line)
-                self.assertEqual(os.listxattr(program), ["user.haulport:dir"])
+                if attribute is not None:
+                    self.assertEqual(os.listxattr(program),
+                                     ["user.haulport:dir"])
 
 
 class ScriptNumberTest(SandboxTest):
@@ -456,16 +450,26 @@ class FullDiskTest(SandboxTest):
 
 class FrameFileTest(SandboxTest):
     def test_argument_run_rewrites_what_it_read(self):
+        defaults = []
+
+        def stays(values):
+            return lambda frame: self.assertEqual(
+                frame, tuple(float(v) for v in values))
+
+        def left_is_nan(frame):
+            self.assertNotEqual(frame[0], frame[0])
+
         cases = [
-            ("missing", None),
-            ("stored", (10, 20, 500, 180)),
-            ("empty", b""),
-            ("garbage", b"not a message at all"),
-            ("nan", (float("nan"), 0, 1, 1)),
-            ("huge", (-1e30, 1e30, 3e38, -3e38)),
+            # name, the file before the run, what the frame after it is
+            ("missing", None, defaults.append),
+            ("stored", (10, 20, 500, 180), stays((10, 20, 500, 180))),
+            ("empty", b"", defaults.append),
+            ("garbage", b"not a message at all", defaults.append),
+            ("nan", (float("nan"), 0, 1, 1), left_is_nan),
+            # Any frame, as long as one is written.
+            ("huge", (-1e30, 1e30, 3e38, -3e38), None),
         ]
-        default = None
-        for name, content in cases:
+        for name, content, check in cases:
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
@@ -481,14 +485,11 @@ class FrameFileTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
-                if name == "stored":
-                    self.assertEqual(frame, tuple(float(v) for v in content))
-                elif name == "nan":
-                    self.assertNotEqual(frame[0], frame[0])
-                elif name != "huge":
-                    default = default or frame
-                    self.assertEqual(frame, default)
-        self.assertEqual(default[:3], (300, 200, 636))
+                if check is not None:
+                    check(frame)
+        # Every run that read no frame wrote the same default one.
+        self.assertEqual(len(set(defaults)), 1, defaults)
+        self.assertEqual(defaults[0][:3], (300, 200, 636))
 
     def test_settings_folder_blocked_by_a_file(self):
         open(os.path.join(self.box.config, "Mossgate"), "w").close()

@@ -63,14 +63,14 @@ TEST_P(IconMenuTest, CopiesAndDrawsTheIconInTheBar)
 	if (!test.drawn) {
 		EXPECT_FALSE(isRed(15, (int32)(height / 2)));
 	} else {
+		// In a bar 21 high the 16 x 16 icon covers rows 2 to 17.
 		EXPECT_EQ(height, 21);
-		int32 top = (int32)((height - 15) * 0.5 - 1);
-		EXPECT_TRUE(isRed(8, top));
-		EXPECT_TRUE(isRed(23, top + 15));
-		EXPECT_FALSE(isRed(7, top + 5));
-		EXPECT_FALSE(isRed(24, top + 5));
-		EXPECT_FALSE(isRed(12, top - 1));
-		EXPECT_FALSE(isRed(12, top + 16));
+		EXPECT_TRUE(isRed(8, 2));
+		EXPECT_TRUE(isRed(23, 17));
+		EXPECT_FALSE(isRed(7, 7));
+		EXPECT_FALSE(isRed(24, 7));
+		EXPECT_FALSE(isRed(12, 1));
+		EXPECT_FALSE(isRed(12, 18));
 	}
 	window->Lock();
 	window->Quit();
