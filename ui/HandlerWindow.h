@@ -15,7 +15,7 @@ class IconMenu;
 
 // The settings window: a menu bar with the icon item and its App menu,
 // and a box holding the settings panel. It keeps its frame from one run
-// to the next.
+// to the next, and opens where the user can reach it.
 class HandlerWindow : public BWindow {
 public:
 	HandlerWindow(const HandlerProfile& profile);
