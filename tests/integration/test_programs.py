@@ -464,26 +464,19 @@ class FullDiskTest(SandboxTest):
 
 class FrameFileTest(SandboxTest):
     def test_argument_run_rewrites_what_it_read(self):
-        defaults = []
-
-        def stays(values):
-            return lambda frame: self.assertEqual(
-                frame, tuple(float(v) for v in values))
-
-        def left_is_nan(frame):
-            self.assertNotEqual(frame[0], frame[0])
-
         cases = [
-            # name, the file before the run, what the frame after it is
-            ("missing", None, defaults.append),
-            ("stored", (10, 20, 500, 180), stays((10, 20, 500, 180))),
-            ("empty", b"", defaults.append),
-            ("garbage", b"not a message at all", defaults.append),
-            ("nan", (float("nan"), 0, 1, 1), left_is_nan),
-            # Any frame, as long as one is written.
+            # name, the file before the run, the frame after it; None: the
+            # default frame, the same for each. A frame no window can be
+            # laid out with counts as none.
+            ("missing", None, None),
+            ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
+            ("empty", b"", None),
+            ("garbage", b"not a message at all", None),
+            ("nan", (float("nan"), 0, 1, 1), None),
             ("huge", (-1e30, 1e30, 3e38, -3e38), None),
         ]
-        for name, content, check in cases:
+        defaults = []
+        for name, content, expected in cases:
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
@@ -499,9 +492,11 @@ class FrameFileTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
-                if check is not None:
-                    check(frame)
-        # Every run that read no frame wrote the same default one.
+                if expected is None:
+                    defaults.append(frame)
+                else:
+                    self.assertEqual(frame,
+                                     tuple(float(v) for v in expected))
         self.assertEqual(len(set(defaults)), 1, defaults)
         self.assertEqual(defaults[0][:3], (300, 200, 636))
 
