@@ -1,6 +1,7 @@
 """Argument-driven and failing runs of both programs, with a recording
 terminal in place of the real one."""
 
+import glob
 import os
 import re
 import shutil
@@ -342,7 +343,8 @@ class TempFolderFailureTest(SandboxTest):
         mask = os.umask(0)
         try:
             result = subprocess.run(
-                ["strace", "-f", "-qq", "-o", trace, "-e",
+                # One file a process: no call is cut by another's.
+                ["strace", "-ff", "-qq", "-o", trace, "-e",
                  "trace=mkdir,mkdirat,open,openat,creat,chmod,fchmod,"
                  "fchmodat", program, "ftp://a", "ftp://b"],
                 env=self.box.env(ASAN_OPTIONS=os.environ.get(
@@ -357,8 +359,10 @@ class TempFolderFailureTest(SandboxTest):
             mode = os.lstat(os.path.join(folder, name)).st_mode
             self.assertEqual(stat.S_IMODE(mode), 0o600)
 
-        with open(trace) as f:
-            calls = f.read().split("\n")
+        calls = []
+        for path in glob.glob(trace + ".*"):
+            with open(path) as f:
+                calls += f.read().split("\n")
         made = [c for c in calls if "mkdir" in c and "Mossgate_Haulport" in c]
         self.assertEqual(len(made), 1, calls)
         self.assertIn(", 0700)", made[0])
