@@ -371,6 +371,7 @@ class EndOfSessionTest(SandboxTest):
         self.assertEqual(log.read(), b"Haulport: the connection to the "
                          b"display was lost; quitting.\n")
         self.assertEqual(self.saved(path), quit_saved)
+        os.unlink(path)
 
 
 class CopyTest(SandboxTest):
