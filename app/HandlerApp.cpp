@@ -12,9 +12,9 @@
 #include <Path.h>
 #include <Roster.h>
 #include <Terminal.h>
+#include <Window.h>
 
 #include "AppMessages.h"
-#include "HandlerWindow.h"
 #include "LocalDirAttribute.h"
 
 static const char* const kHttpUrlType = "application/x-vnd.Be.URL.http";

@@ -12,14 +12,14 @@
 class BDirectory;
 class BFile;
 class BPath;
-class HandlerWindow;
+class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
 // turns every argument into a launch script in a Terminal window and
 // quits; a run without arguments shows the settings window.
 class HandlerApp : public BApplication {
 public:
-	typedef HandlerWindow* (*WindowFactory)();
+	typedef BWindow* (*WindowFactory)();
 
 	HandlerApp(const char* signature, const HandlerProfile& profile,
 		WindowFactory newWindow);
@@ -47,7 +47,7 @@ private:
 
 	bool fLaunchedWithArgs;
 	BDirectory* fTempDir;
-	HandlerWindow* fWindow;
+	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;
 	BString fCommand;

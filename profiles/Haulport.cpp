@@ -59,7 +59,7 @@ public:
 		: HandlerApp(signature, kProfile, &NewHaulportWindow) {}
 
 private:
-	static HandlerWindow* NewHaulportWindow() { return new HaulportWindow; }
+	static BWindow* NewHaulportWindow() { return new HaulportWindow; }
 };
 
 

@@ -61,7 +61,7 @@ public:
 		: HandlerApp(signature, kProfile, &NewRinglaneWindow) {}
 
 private:
-	static HandlerWindow* NewRinglaneWindow() { return new RinglaneWindow; }
+	static BWindow* NewRinglaneWindow() { return new RinglaneWindow; }
 };
 
 

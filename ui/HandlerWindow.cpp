@@ -1,13 +1,9 @@
 #include "HandlerWindow.h"
 
-#include <string.h>
-
 #include <Application.h>
 #include <Box.h>
-#include <DataIO.h>
 #include <Directory.h>
 #include <Entry.h>
-#include <File.h>
 #include <FindDirectory.h>
 #include <Menu.h>
 #include <MenuBar.h>
@@ -15,20 +11,17 @@
 #include <Message.h>
 #include <Path.h>
 #include <SeparatorItem.h>
-#include <String.h>
 
 #include "AppMessages.h"
 #include "EditView.h"
 #include "IconMenu.h"
-
-static const char* const kFrameField = "winframe";
-
 
 HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	:
 	BWindow(BRect(300, 200, 636, 310), profile.displayName, B_TITLED_WINDOW,
 		B_NOT_V_RESIZABLE, B_CURRENT_WORKSPACE),
 	fProfile(profile),
+	fFrameFile(profile.settingsPath),
 	fBackground(NULL),
 	fEditView(NULL)
 {
@@ -83,11 +76,13 @@ status_t
 HandlerWindow::MakeSettingsFolder()
 {
 	BPath path;
-	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false);
+	// The settings folder is the user's, wherever a link takes it; a
+	// fresh account may not have one yet.
+	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, true);
 	if (status != B_OK)
 		return status;
 
-	BEntry entry(path.Path(), false);
+	BEntry entry(path.Path(), true);
 	if (!entry.Exists() || !entry.IsDirectory())
 		return B_ERROR;
 
@@ -115,42 +110,21 @@ HandlerWindow::MakeSettingsFolder()
 status_t
 HandlerWindow::ReadSettings()
 {
-	BMessage settings;
-	BPath path;
-	BFile file;
 	BRect frame(0, 0, -1, -1);
-
-	status_t status = _SettingsFile(path);
-	if (status != B_OK)
-		return status;
-	status = file.SetTo(path.Path(), B_READ_ONLY);
-	if (status != B_OK)
-		return status;
-	status = settings.Unflatten(&file);
-	if (status != B_OK)
-		return status;
-
-	if (settings.FindRect(kFrameField, &frame) == B_OK) {
+	bool found;
+	status_t status = fFrameFile.Read(frame, found);
+	if (status == B_OK && found) {
 		MoveTo(BPoint(frame.left, frame.top));
 		ResizeTo(frame.right - frame.left, frame.bottom - frame.top);
 	}
-	return B_OK;
+	return status;
 }
 
 
 status_t
 HandlerWindow::SaveSettings()
 {
-	BMessage settings;
-	settings.AddRect(kFrameField, Frame());
-
-	BPath path;
-	status_t status = _SettingsFile(path);
-	if (status != B_OK)
-		return status;
-	if (_HoldsAlready(path, settings))
-		return B_OK;
-	return _WriteAtomically(path, settings);
+	return fFrameFile.Write(Frame());
 }
 
 
@@ -190,75 +164,4 @@ HandlerWindow::_BuildPanel(float menuHeight)
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();
 	fEditView->ResizeTo(box.right - box.left - 10, box.bottom - box.top - 10);
-}
-
-
-status_t
-HandlerWindow::_SettingsFile(BPath& path) const
-{
-	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false);
-	if (status != B_OK)
-		return status;
-	return path.Append(fProfile.settingsPath);
-}
-
-
-// Most runs end where they started: a file that already holds exactly
-// these bytes is left as it is, which spares the file system a replace.
-bool
-HandlerWindow::_HoldsAlready(const BPath& path, const BMessage& settings)
-	const
-{
-	BMallocIO flattened;
-	if (settings.Flatten(&flattened) != B_OK)
-		return false;
-	BFile file(path.Path(), B_READ_ONLY);
-	off_t size;
-	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK
-		|| size != (off_t)flattened.BufferLength())
-		return false;
-	char stored[256];
-	if (size > (off_t)sizeof(stored)
-		|| file.ReadAt(0, stored, size) != (ssize_t)size)
-		return false;
-	return memcmp(stored, flattened.Buffer(), size) == 0;
-}
-
-
-// The new frame goes to a file of its own that then replaces the old one
-// in one step: a failed save, or another instance saving at the same
-// time, never leaves an empty or mixed file behind.
-status_t
-HandlerWindow::_WriteAtomically(const BPath& path, const BMessage& settings)
-{
-	BPath folderPath;
-	status_t status = path.GetParent(&folderPath);
-	if (status != B_OK)
-		return status;
-	BDirectory folder(folderPath.Path());
-	status = folder.InitCheck();
-	if (status != B_OK)
-		return status;
-
-	app_info info;
-	be_app->GetAppInfo(&info);
-	BString tempName(".");
-	tempName << path.Leaf() << "." << (int32)info.team;
-
-	BFile file;
-	status = folder.CreateFile(tempName.String(), &file, true);
-	if (status == B_FILE_EXISTS) {
-		BEntry(&folder, tempName.String()).Remove();
-		status = folder.CreateFile(tempName.String(), &file, true);
-	}
-	if (status != B_OK)
-		return status;
-
-	BEntry temp(&folder, tempName.String());
-	status = settings.Flatten(&file);
-	if (status == B_OK)
-		status = temp.Rename(path.Leaf(), true);
-	if (status != B_OK)
-		temp.Remove();
-	return status;
 }

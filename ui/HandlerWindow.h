@@ -3,13 +3,13 @@
 
 #include <Window.h>
 
+#include "FrameFile.h"
 #include "HandlerProfile.h"
 
 class BBox;
 class BMenu;
 class BMenuBar;
 class BMenuItem;
-class BPath;
 class EditView;
 class IconMenu;
 
@@ -31,11 +31,9 @@ public:
 private:
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
-	status_t _SettingsFile(BPath& path) const;
-	bool _HoldsAlready(const BPath& path, const BMessage& settings) const;
-	status_t _WriteAtomically(const BPath& path, const BMessage& settings);
 
 	const HandlerProfile& fProfile;
+	FrameFile fFrameFile;
 	BBox* fBackground;
 	EditView* fEditView;
 	BMenuBar* fMenuBar;

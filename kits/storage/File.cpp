@@ -126,9 +126,15 @@ BFile::_Open(int folder, const char* path, const char* fullPath,
 {
 	if ((openMode & ~kKnownModes) != 0 || (openMode & O_ACCMODE) == O_ACCMODE)
 		return _SetError(B_BAD_VALUE);
-	int fd = openat(folder, path, openMode | O_CLOEXEC | O_NOCTTY, 0666);
+	// A pipe in the file's place must not hold the open up; reads and
+	// writes block as usual afterwards.
+	int fd = openat(folder, path,
+		openMode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
 	if (fd < 0)
 		return _SetError(b_from_errno(errno));
+	int flags = fcntl(fd, F_GETFL);
+	if (flags >= 0)
+		fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	return _Adopt(fd, kept.c_str(), openMode);

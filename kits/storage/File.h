@@ -11,6 +11,9 @@ struct entry_ref;
 
 // A file opened in one of the open modes of StorageDefs.h, closed when
 // another program is started. A new file gets mode 0666 before the umask.
+// Opening never waits: a pipe without a writer opens for reading at once
+// (IsFile() tells it from a file), one without a reader fails to open
+// for writing.
 class BFile : public BNode, public BPositionIO {
 public:
 	BFile();

@@ -58,6 +58,21 @@ ReadXattr(int fd, const std::string& name, std::vector<char>& value)
 }
 
 
+// One read into room for the largest value a user attribute can have,
+// without asking for the size first.
+static status_t
+ReadValue(int fd, const std::string& name, std::vector<char>& value)
+{
+	value.resize(kMaxXattrValue);
+	ssize_t read = fgetxattr(fd, name.c_str(), value.data(), value.size());
+	if (read >= 0) {
+		value.resize(read);
+		return B_OK;
+	}
+	return errno == ERANGE ? ReadXattr(fd, name, value) : b_from_errno(errno);
+}
+
+
 // *found stays false when there is no type record, or one that is not
 // four bytes long and so not ours.
 static status_t
@@ -269,18 +284,12 @@ BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	if (offset < 0 || (buffer == NULL && length > 0))
 		return B_BAD_VALUE;
 
-	std::vector<char> value;
-	status = ReadXattr(fFd, valueName, value);
-	if (status != B_OK)
-		return status;
-	type_code stored;
-	bool typed;
-	status = ReadType(fFd, typeName, &stored, &typed);
-	if (status != B_OK)
-		return status;
-	if (typed && stored != type)
-		return B_BAD_TYPE;
+	(void)type;
 
+	std::vector<char> value;
+	status = ReadValue(fFd, valueName, value);
+	if (status != B_OK)
+		return status;
 	if ((uint64)offset >= value.size())
 		return 0;
 	size_t count = min_c(length, value.size() - (size_t)offset);

@@ -35,9 +35,10 @@ public:
 	virtual status_t GetStat(struct stat* st) const;
 	status_t Sync();
 
-	// Bytes read or written, or an error; B_BAD_TYPE when the stored
-	// type is another one. Writing at offset 0 replaces the value, at
-	// any other offset it goes into the value as it is.
+	// Bytes read or written, or an error. A read gives the stored bytes
+	// whatever type they were written with (GetAttrInfo tells the type).
+	// Writing at offset 0 replaces the value, at any other offset it
+	// goes into the value as it is.
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset,
 		void* buffer, size_t length) const;
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset,

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -120,4 +121,23 @@ TEST(BFileTest, ClosedOnExec)
 	EXPECT_EQ(found, 1);
 }
 
+}
+
+
+// A pipe in a file's place opens at once and tells that it is no file;
+// without a reader, opening it for writing fails instead of waiting.
+TEST(BFileTest, PipeNeverHoldsTheOpenUp)
+{
+	TestFolder folder;
+	std::string path = folder / "pipe";
+	ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+	alarm(10);
+	BFile reader(path.c_str(), B_READ_ONLY);
+	EXPECT_EQ(reader.InitCheck(), B_OK);
+	EXPECT_FALSE(reader.IsFile());
+	EXPECT_EQ(BFile(path.c_str(), B_WRITE_ONLY).InitCheck(), B_OK);
+	reader.Unset();
+	EXPECT_EQ(BFile(path.c_str(), B_WRITE_ONLY).InitCheck(),
+		b_from_errno(ENXIO));
+	alarm(0);
 }

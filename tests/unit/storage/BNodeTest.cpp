@@ -83,17 +83,18 @@ TEST_F(BNodeTest, WritesExactBytesAndTypeBeside)
 }
 
 
-TEST_F(BNodeTest, ReadChecksTheStoredType)
+TEST_F(BNodeTest, ReadGivesTheBytesWhateverTheStoredType)
 {
 	int32 value = 42;
 	ASSERT_EQ(fNode.WriteAttr("number", B_INT32_TYPE, 0, &value,
 		sizeof(value)), (ssize_t)sizeof(value));
-	int32 read = 0;
-	EXPECT_EQ(fNode.ReadAttr("number", B_INT32_TYPE, 0, &read, sizeof(read)),
-		(ssize_t)sizeof(read));
-	EXPECT_EQ(read, 42);
-	EXPECT_EQ(fNode.ReadAttr("number", B_STRING_TYPE, 0, &read, sizeof(read)),
-		B_BAD_TYPE);
+	for (type_code asked : { (type_code)B_INT32_TYPE,
+			(type_code)B_STRING_TYPE }) {
+		int32 read = 0;
+		EXPECT_EQ(fNode.ReadAttr("number", asked, 0, &read, sizeof(read)),
+			(ssize_t)sizeof(read));
+		EXPECT_EQ(read, 42);
+	}
 
 	attr_info info;
 	ASSERT_EQ(fNode.GetAttrInfo("number", &info), B_OK);
