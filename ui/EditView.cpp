@@ -10,6 +10,8 @@
 
 static const char* const kLocalDirLabel = "Local dir";
 static const char* const kIconColumnText = "Working dir";
+// Between the end of the label and the field's frame.
+static const float kLabelGap = 5.0f;
 
 
 EditView::EditView(const HandlerProfile& profile, entry_ref ref)
@@ -21,15 +23,6 @@ EditView::EditView(const HandlerProfile& profile, entry_ref ref)
 	fIcon(NULL),
 	fLocalDirControl(NULL)
 {
-	if (!fProfile.hasLocalDir)
-		return;
-
-	float labelWidth = StringWidth(kLocalDirLabel);
-	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
-		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
-		B_WILL_DRAW | B_NAVIGABLE);
-	fLocalDirControl->SetDivider(labelWidth - 5);
-	AddChild(fLocalDirControl);
 }
 
 
@@ -57,9 +50,27 @@ EditView::AllAttached()
 }
 
 
+// The field is made here rather than with the panel: a run that never
+// shows the window then measures no text. Its divider leaves the whole
+// label visible, a small gap before the field's frame.
+void
+EditView::_BuildField()
+{
+	float labelWidth = StringWidth(kLocalDirLabel);
+	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
+		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
+		B_WILL_DRAW | B_NAVIGABLE);
+	fLocalDirControl->SetDivider(labelWidth + kLabelGap);
+	AddChild(fLocalDirControl);
+}
+
+
 void
 EditView::Init()
 {
+	if (fProfile.hasLocalDir && fLocalDirControl == NULL)
+		_BuildField();
+
 	fIcon = new BBitmap(BRect(0, 0, 31, 31), B_CMAP8, true, false);
 	if (BNodeInfo::GetTrackerIcon(&fRef, fIcon, B_LARGE_ICON) != B_OK) {
 		delete fIcon;
@@ -78,10 +89,17 @@ EditView::Init()
 void
 EditView::Save()
 {
-	if (fLocalDirControl == NULL)
+	if (!fProfile.hasLocalDir)
 		return;
-	LocalDirAttribute(fProfile.localDirAttribute).Write(fRef,
-		fLocalDirControl->Text());
+	LocalDirAttribute attribute(fProfile.localDirAttribute);
+	BString text;
+	if (fLocalDirControl != NULL)
+		text = fLocalDirControl->Text();
+	else {
+		// Never attached: the field would hold what is stored.
+		attribute.Read(fRef, text);
+	}
+	attribute.Write(fRef, text.String());
 }
 
 

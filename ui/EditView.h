@@ -25,6 +25,8 @@ public:
 	void Save();
 
 private:
+	void _BuildField();
+
 	const HandlerProfile& fProfile;
 	entry_ref fRef;
 	BBitmap* fIcon;

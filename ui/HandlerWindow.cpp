@@ -23,18 +23,15 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	fProfile(profile),
 	fFrameFile(profile.settingsPath),
 	fBackground(NULL),
-	fEditView(NULL)
+	fEditView(NULL),
+	fMenuBar(NULL),
+	fIconItem(NULL),
+	fViewsBuilt(false),
+	fFrameStored(false)
 {
-	_BuildMenus();
-
-	float width;
-	float menuHeight;
-	fMenuBar->GetPreferredSize(&width, &menuHeight);
-	ResizeBy(0, menuHeight + 2);
-	_BuildPanel(menuHeight);
-
-	AddChild(fMenuBar);
-	AddChild(fBackground);
+	app_info info;
+	be_app->GetAppInfo(&info);
+	fEditView = new EditView(fProfile, info.ref);
 
 	MakeSettingsFolder();
 	ReadSettings();
@@ -44,6 +41,8 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 
 HandlerWindow::~HandlerWindow()
 {
+	if (!fViewsBuilt)
+		delete fEditView;
 }
 
 
@@ -59,6 +58,14 @@ HandlerWindow::MessageReceived(BMessage* message)
 			BWindow::MessageReceived(message);
 			break;
 	}
+}
+
+
+void
+HandlerWindow::Show()
+{
+	_BuildViews();
+	BWindow::Show();
 }
 
 
@@ -116,6 +123,7 @@ HandlerWindow::ReadSettings()
 	if (status == B_OK && found) {
 		MoveTo(BPoint(frame.left, frame.top));
 		ResizeTo(frame.right - frame.left, frame.bottom - frame.top);
+		fFrameStored = true;
 	}
 	return status;
 }
@@ -124,7 +132,34 @@ HandlerWindow::ReadSettings()
 status_t
 HandlerWindow::SaveSettings()
 {
+	// The default frame's height follows from the menu bar's.
+	if (!fFrameStored)
+		_BuildViews();
 	return fFrameFile.Write(Frame());
+}
+
+
+// Built at the window's current frame: a stored frame applied before the
+// views exist gives them the same frames as a window built first and
+// moved and resized to it afterwards, since the box and the panel follow
+// every edge of the window.
+void
+HandlerWindow::_BuildViews()
+{
+	if (fViewsBuilt)
+		return;
+	fViewsBuilt = true;
+	_BuildMenus();
+
+	float width;
+	float menuHeight;
+	fMenuBar->GetPreferredSize(&width, &menuHeight);
+	if (!fFrameStored)
+		ResizeBy(0, menuHeight + 2);
+	_BuildPanel(menuHeight);
+
+	AddChild(fMenuBar);
+	AddChild(fBackground);
 }
 
 
@@ -155,11 +190,6 @@ HandlerWindow::_BuildPanel(float menuHeight)
 	BRect bounds = Bounds();
 	fBackground = new BBox(BRect(1, menuHeight + 2, bounds.right,
 			bounds.bottom), "view", B_FOLLOW_ALL, B_NAVIGABLE, B_FANCY_BORDER);
-
-	app_info info;
-	be_app->GetAppInfo(&info);
-	fEditView = new EditView(fProfile, info.ref);
-
 	fBackground->AddChild(fEditView);
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();

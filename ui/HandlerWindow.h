@@ -15,7 +15,10 @@ class IconMenu;
 
 // The settings window: a menu bar with the icon item and its App menu,
 // and a box holding the settings panel. It keeps its frame from one run
-// to the next.
+// to the next. A run that never shows it needs only its frame and the
+// panel's setting: the views, with their icons and font metrics, are
+// made when the window is first shown, or when its frame depends on the
+// menu bar's height because none was stored.
 class HandlerWindow : public BWindow {
 public:
 	HandlerWindow(const HandlerProfile& profile);
@@ -23,12 +26,14 @@ public:
 
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
+	virtual void Show();
 
 	status_t MakeSettingsFolder();
 	status_t ReadSettings();
 	status_t SaveSettings();
 
 private:
+	void _BuildViews();
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
 
@@ -38,6 +43,8 @@ private:
 	EditView* fEditView;
 	BMenuBar* fMenuBar;
 	IconMenu* fIconItem;
+	bool fViewsBuilt;
+	bool fFrameStored;
 	BMenu* fAppMenu;
 	BMenuItem* fAboutItem;
 	BMenuItem* fQuitItem;

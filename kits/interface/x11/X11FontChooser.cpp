@@ -20,6 +20,9 @@
 static const int kRefreshDelayLimit = 3000;
 static const int kRefreshNiceness = 10;
 static const char* const kFontconfigLibrary = "libfontconfig.so.1";
+// What fontconfig answers for sans-serif on a stock Debian desktop.
+static const char* const kLikelyPlainFont
+	= "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 
 static bool
@@ -41,6 +44,17 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 	if (!cached.empty() && host->setPlainFontFile(cached.c_str()) == B_OK) {
 		if (Tracing())
 			fprintf(stderr, "cached font \"%s\" used\n", cached.c_str());
+		std::thread(&X11FontChooser::_Refresh, backend, cached,
+			std::string()).detach();
+		return;
+	}
+
+	// A first start: the likely file serves the first paint, and
+	// fontconfig, which takes longer than the rest of the start when its
+	// own cache is cold too, is asked after it.
+	if (host->setPlainFontFile(kLikelyPlainFont) == B_OK) {
+		if (Tracing())
+			fprintf(stderr, "default font \"%s\" used\n", kLikelyPlainFont);
 		std::thread(&X11FontChooser::_Refresh, backend, cached,
 			std::string()).detach();
 		return;
