@@ -36,19 +36,22 @@ void
 Clean(std::string& path)
 {
 	std::string cleaned;
+	cleaned.reserve(path.size() + 1);
 	size_t start = 0;
 	while (start < path.size()) {
 		size_t end = path.find('/', start);
 		if (end == std::string::npos)
 			end = path.size();
-		std::string part = path.substr(start, end - start);
-		if (!part.empty() && part != ".") {
+		size_t length = end - start;
+		if (length > 0 && !(length == 1 && path[start] == '.')) {
 			cleaned += '/';
-			cleaned += part;
+			cleaned.append(path, start, length);
 		}
 		start = end + 1;
 	}
-	path = cleaned.empty() ? "/" : cleaned;
+	if (cleaned.empty())
+		cleaned.push_back('/');
+	path.swap(cleaned);
 }
 
 

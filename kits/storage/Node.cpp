@@ -286,6 +286,16 @@ BNode::ReadAttr(const char* name, type_code type, off_t offset,
 
 	(void)type;
 
+	// A value that fits the caller's buffer is read straight into it:
+	// room for the largest value would cost more than the read itself.
+	if (offset == 0 && length > 0) {
+		ssize_t read = fgetxattr(fFd, valueName.c_str(), buffer, length);
+		if (read >= 0)
+			return read;
+		if (errno != ERANGE)
+			return b_from_errno(errno);
+	}
+
 	std::vector<char> value;
 	status = ReadValue(fFd, valueName, value);
 	if (status != B_OK)
