@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs the programs, or runs every test, on a fresh Debian
-# machine: what is missing is installed first.
+# machine: what is missing is installed first. The builds themselves are
+# CMake's presets (CMakePresets.json).
 #
 #   ./build.sh run [URL]   build, then open URL (or show Haulport's window)
 #   ./build.sh test        build with sanitizers, then run every test
@@ -10,12 +11,16 @@
 set -eu
 cd "$(dirname "$0")"
 
-PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
-	libfontconfig-dev libpng-dev libx11-dev libgtest-dev libbenchmark-dev
-	fonts-dejavu-core ftp telnet xterm xdg-utils python3 attr"
-TEST_PACKAGES="xvfb xdotool x11-utils x11-apps clang libclang-rt-14-dev
-	hyperfine desktop-file-utils util-linux python3-xlib xclip openbox
+# What building and running need; each command adds its own.
+RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
+	libfontconfig-dev libpng-dev libx11-dev fonts-dejavu-core ftp telnet
+	xterm xdg-utils"
+TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
+	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick"
+BENCH_PACKAGES="libbenchmark-dev hyperfine python3 xvfb x11-utils"
+SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
+FUZZ_PACKAGES="clang"
 
 install_missing() {
 	missing=
@@ -24,79 +29,68 @@ install_missing() {
 			| grep -q "install ok installed" || missing="$missing $package"
 	done
 	[ -n "$missing" ] || return 0
-	echo "Installing:$missing"
+	apt="apt-get -o DPkg::Lock::Timeout=600"
+	install="$apt install -y --no-install-recommends$missing"
 	sudo=
-	[ "$(id -u)" -eq 0 ] || sudo=sudo
-	$sudo apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq \
-		--no-install-recommends $missing
+	if [ "$(id -u)" -ne 0 ]; then
+		if ! command -v sudo >/dev/null 2>&1; then
+			echo "build.sh: missing packages:$missing; as root, run: $install" >&2
+			exit 1
+		fi
+		sudo=sudo
+	fi
+	echo "Installing:$missing"
+	if ! { $sudo $apt update -qq &&
+		DEBIAN_FRONTEND=noninteractive $sudo $install -qq; }; then
+		echo "build.sh: could not install$missing; as root, run: $install" >&2
+		exit 1
+	fi
 }
 
-build() {
-	folder=$1
-	shift
-	cmake -S . -B "$folder" "$@" >/dev/null
-	cmake --build "$folder" -j "$(nproc)"
+# libFuzzer comes with the clang runtime of the clang that is installed.
+install_clang_runtime() {
+	version=$(clang -dumpversion | cut -d. -f1)
+	install_missing "libclang-rt-$version-dev"
 }
 
-start_display() {
-	[ -n "${DISPLAY:-}" ] && return 0
-	for number in $(seq 90 140); do
-		[ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] \
-			&& continue
-		Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-		XVFB_PID=$!
-		trap 'kill $XVFB_PID 2>/dev/null' EXIT
-		export DISPLAY=":$number"
-		for _ in $(seq 50); do
-			xdpyinfo >/dev/null 2>&1 && return 0
-			sleep 0.1
-		done
-	done
-	echo "could not start Xvfb" >&2
-	return 1
-}
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 command=${1:-run}
 [ $# -gt 0 ] && shift
 case $command in
 	run)
-		install_missing $PACKAGES
-		build build -DCMAKE_BUILD_TYPE=Release
+		install_missing $RUN_PACKAGES
+		cmake --workflow --preset release
 		case ${1:-} in
 			[Tt][Ee][Ll][Nn][Ee][Tt]:*) exec build/Ringlane "$@" ;;
 			*) exec build/Haulport "$@" ;;
 		esac
 		;;
 	test)
-		install_missing $PACKAGES $TEST_PACKAGES
-		build build-test -DCMAKE_BUILD_TYPE=Debug -DMOSSGATE_TESTS=ON \
-			-DMOSSGATE_SANITIZE=ON -DMOSSGATE_WERROR=ON
-		start_display
-		export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-		export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-		cd build-test
-		ctest --output-on-failure -j "$(nproc)" --timeout 900
+		install_missing $RUN_PACKAGES $TEST_PACKAGES
+		exec cmake --workflow --preset test
 		;;
 	bench)
-		install_missing $PACKAGES $TEST_PACKAGES
-		build build-bench -DCMAKE_BUILD_TYPE=Release -DMOSSGATE_BENCH=ON
-		start_display
-		build-bench/bench/run-benchmarks.sh build-bench
-		;;
-	screenshots)
-		install_missing $PACKAGES $TEST_PACKAGES
-		build build -DCMAKE_BUILD_TYPE=Release
-		unset DISPLAY
-		start_display
-		tools/screenshots.sh build docs
+		install_missing $RUN_PACKAGES $BENCH_PACKAGES
+		exec cmake --workflow --preset bench
 		;;
 	fuzz)
-		install_missing $PACKAGES $TEST_PACKAGES
-		fuzz/run.sh "${1:-60}"
+		install_missing $RUN_PACKAGES $FUZZ_PACKAGES
+		install_clang_runtime
+		export MOSSGATE_FUZZ_SECONDS="${1:-60}"
+		exec cmake --workflow --preset fuzz
+		;;
+	screenshots)
+		install_missing $RUN_PACKAGES $SCREENSHOT_PACKAGES
+		cmake --workflow --preset release
+		session=build/screenshot-session
+		MOSSGATE_REQUIRE_DISPLAY=1 tests/support/test-session start "$session"
+		trap 'tests/support/test-session stop "$session"' EXIT
+		DISPLAY=$(cat "$session/display") tools/screenshots.sh build docs
 		;;
 	*)
-		sed -n '2,10p' "$0" >&2
+		sed -n '6,10p' "$0" >&2
 		exit 64
 		;;
 esac

@@ -1,14 +1,10 @@
 #include "HandlerApp.h"
 
+#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <Alert.h>
-#include <Directory.h>
-#include <File.h>
 #include <Message.h>
-#include <FindDirectory.h>
-#include <Node.h>
 #include <Path.h>
 #include <Roster.h>
 #include <Terminal.h>
@@ -28,11 +24,11 @@ HandlerApp::HandlerApp(const char* signature, const HandlerProfile& profile,
 	fRewriter(profile),
 	fScript(profile),
 	fLaunchedWithArgs(false),
-	fTempDir(NULL),
+	fScriptFolder(profile.displayName, profile.tempFolderName),
 	fWindow(NULL),
 	fWaitForEnter(false)
 {
-	if (CreateTempFolder() != B_OK)
+	if (fScriptFolder.Prepare() != B_OK)
 		exit(-1);
 
 	fWindow = newWindow();
@@ -42,7 +38,6 @@ HandlerApp::HandlerApp(const char* signature, const HandlerProfile& profile,
 
 HandlerApp::~HandlerApp()
 {
-	delete fTempDir;
 }
 
 
@@ -75,7 +70,12 @@ HandlerApp::ArgvReceived(int32 argc, char** argv)
 {
 	fLaunchedWithArgs = true;
 	for (int32 i = 1; i < argc; i++) {
-		fRewriter.Rewrite(argv[i], fCommand);
+		const char* refusal = fRewriter.Rewrite(argv[i], fCommand);
+		if (refusal != NULL) {
+			_Refuse(argv[i], refusal);
+			SetExitStatus(1);
+			continue;
+		}
 		RunScript();
 	}
 }
@@ -122,91 +122,39 @@ HandlerApp::GetPreferences()
 }
 
 
-status_t
-HandlerApp::CreateTempFolder()
-{
-	BPath path;
-	if (find_directory(B_COMMON_TEMP_DIRECTORY, &path, false, NULL) != B_OK)
-		return B_ERROR;
-
-	fTempDir = new BDirectory();
-	status_t status = fTempDir->SetTo(path.Path());
-	if (status != B_OK)
-		return status;
-
-	BDirectory folder;
-	status = fTempDir->CreateDirectory(fProfile.tempFolderName, &folder);
-	if (status == B_OK)
-		folder.SetPermissions(S_IRWXU);
-	else if (status != B_FILE_EXISTS)
-		return status;
-
-	BPath parent(path);
-	path.SetTo(parent.Path(), fProfile.tempFolderName, false);
-	status = fTempDir->SetTo(path.Path());
-	if (status != B_OK)
-		return status;
-
-	BEntry entry(path.Path(), false);
-	if (!entry.Exists() || !entry.IsDirectory())
-		return B_ERROR;
-	return _CheckPrivate(path, parent);
-}
-
-
 void
 HandlerApp::RunScript()
 {
 	BString text;
 	fScript.BuildText(fCommand, fLocalDir, fWaitForEnter, text);
-
-	BFile file;
-	BString name;
-	if (_CreateScriptFile(file, name) != B_OK)
+	BPath script;
+	if (fScriptFolder.Write(text, script) != B_OK)
 		exit(-1);
-	file.Write(text.String(), text.Length());
 
-	BPath path(fTempDir, name.String(), false);
 	BString shellCommand;
 	LaunchScript::BuildTerminalCommand(terminal_application(),
-		_TerminalTitle(), path.Path(), shellCommand);
+		_TerminalTitle(), script.Path(), shellCommand);
 	system(shellCommand.String());
 }
 
 
-// Scripts go only into a folder that nobody else can write to.
-status_t
-HandlerApp::_CheckPrivate(const BPath& folder, const BPath& parent) const
+// One line on standard error, whatever bytes the URL holds.
+void
+HandlerApp::_Refuse(const char* argument, const char* reason) const
 {
-	BNode folderNode(folder.Path());
-	BNode parentNode(parent.Path());
-	uid_t owner;
-	uid_t user;
-	mode_t permissions;
-	if (folderNode.GetOwner(&owner) != B_OK
-		|| parentNode.GetOwner(&user) != B_OK
-		|| folderNode.GetPermissions(&permissions) != B_OK)
-		return B_ERROR;
-	if (owner != user || (permissions & (S_IWGRP | S_IWOTH)) != 0)
-		return B_NOT_ALLOWED;
-	return B_OK;
-}
-
-
-// The lowest free number; an entry that appears meanwhile, maybe made by
-// another instance, is never opened: the search goes on past it.
-status_t
-HandlerApp::_CreateScriptFile(BFile& file, BString& name)
-{
-	for (int64 number = 1;; number++) {
-		name.Truncate(0);
-		name << number;
-		if (fTempDir->Contains(name.String(), B_ANY_NODE))
-			continue;
-		status_t status = fTempDir->CreateFile(name.String(), &file, true);
-		if (status != B_FILE_EXISTS)
-			return status;
+	BString line(fProfile.displayName);
+	line << ": refused \"";
+	for (const unsigned char* byte = (const unsigned char*)argument;
+			*byte != '\0'; byte++) {
+		if (*byte < 0x20 || *byte == 0x7f || *byte == '\\' || *byte == '"') {
+			char escape[8];
+			snprintf(escape, sizeof(escape), "\\x%02x", *byte);
+			line << escape;
+		} else
+			line << (char)*byte;
 	}
+	line << "\": " << reason << "\n";
+	fputs(line.String(), stderr);
 }
 
 

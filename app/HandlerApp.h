@@ -5,13 +5,12 @@
 #include <Entry.h>
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 #include "LaunchScript.h"
+#include "ScriptFolder.h"
 #include "UrlRewriter.h"
 
-class BDirectory;
-class BFile;
-class BPath;
 class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
@@ -30,14 +29,12 @@ public:
 	virtual void ArgvReceived(int32 argc, char** argv);
 	virtual void AboutRequested();
 
+private:
 	void GetPreferences();
-	status_t CreateTempFolder();
 	void RunScript();
 	void Help();
 
-private:
-	status_t _CheckPrivate(const BPath& folder, const BPath& parent) const;
-	status_t _CreateScriptFile(BFile& file, BString& name);
+	void _Refuse(const char* argument, const char* reason) const;
 	const char* _TerminalTitle() const;
 	void _OpenMakerPage();
 
@@ -46,11 +43,11 @@ private:
 	LaunchScript fScript;
 
 	bool fLaunchedWithArgs;
-	BDirectory* fTempDir;
+	ScriptFolder fScriptFolder;
 	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;
-	BString fCommand;
+	CommandLine fCommand;
 	bool fWaitForEnter;
 };
 

@@ -20,6 +20,12 @@ struct HandlerProfile {
 	// Null: a user name stays joined to the host ("user@host"), as ftp
 	// takes it. Otherwise the client's option that takes the login name.
 	const char* loginOption;
+	// The client takes a first word that holds a colon, other than a
+	// plain IPv6 address, for host:path and downloads that file.
+	bool clientFetchesHostPaths;
+	// Words that the client's own parser reads as commands of its own
+	// where it expects a host or a port: NULL-ended, or NULL for none.
+	const char* const* clientCommandWords;
 	const char* helpButtonLabel;
 	const char* aboutText;
 	const char* helpText;

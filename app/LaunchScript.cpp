@@ -13,11 +13,13 @@ LaunchScript::LaunchScript(const HandlerProfile& profile)
 
 
 void
-LaunchScript::BuildText(const BString& command, const BString& localDir,
+LaunchScript::BuildText(const CommandLine& command, const BString& localDir,
 	bool waitForEnter, BString& text) const
 {
 	text = "#!/bin/sh\n";
-	text << "cd " << localDir << "\n";
+	text << "cd ";
+	_AppendFolder(text, localDir.String());
+	text << "\n";
 	_AppendCommandLine(text, command);
 	text << "\n";
 	if (waitForEnter)
@@ -53,48 +55,86 @@ LaunchScript::AppendQuoted(BString& text, const char* word, int32 length)
 }
 
 
-// The command word, then "--" so that no word of the URL can pass for an
-// option, then each word quoted. Words are split at blanks only.
+// The local directory as one shell word that names that folder, whatever
+// its bytes: a leading "~" or "~/" still means the home folder, and one
+// that starts with "-" is not taken for an option. Plain names, those
+// the shell gives no meaning to, stay as they are.
 void
-LaunchScript::_AppendCommandLine(BString& text, const BString& command) const
+LaunchScript::_AppendFolder(BString& text, const char* folder)
 {
-	const char* bytes = command.String();
-	int32 wordLength = strcspn(bytes, " ");
-	text.Append(bytes, wordLength);
+	if (folder[0] == '~' && (folder[1] == '\0' || folder[1] == '/')) {
+		int32 tilde = folder[1] == '/' ? 2 : 1;
+		text.Append(folder, tilde);
+		folder += tilde;
+	} else if (folder[0] == '-')
+		text << "./";
 
-	bool first = true;
-	for (const char* word = bytes + wordLength; *word != '\0';
-			word += wordLength) {
-		word += strspn(word, " ");
-		wordLength = strcspn(word, " ");
-		if (wordLength == 0)
-			break;
-		BString current(word, wordLength);
-		if (first) {
-			_AppendLogin(text, current);
-			text << " --";
-			first = false;
-		}
+	int32 length = strlen(folder);
+	if (length == 0 || _IsPlainWord(folder))
+		text.Append(folder, length);
+	else
+		AppendQuoted(text, folder, length);
+}
+
+
+// Letters, digits and the punctuation that the shell leaves alone; bytes
+// from 0x80 up belong to names in any character set.
+bool
+LaunchScript::_IsPlainWord(const char* word)
+{
+	for (const unsigned char* byte = (const unsigned char*)word;
+			*byte != '\0'; byte++) {
+		bool plain = *byte >= 0x80 || (*byte >= 'a' && *byte <= 'z')
+			|| (*byte >= 'A' && *byte <= 'Z') || (*byte >= '0' && *byte <= '9')
+			|| strchr("/._-+,:@%=", *byte) != NULL;
+		if (!plain)
+			return false;
+	}
+	return true;
+}
+
+
+// The command word, then "--" so that no word of the URL can pass for an
+// option, then each word quoted.
+void
+LaunchScript::_AppendCommandLine(BString& text,
+	const CommandLine& command) const
+{
+	text << command.Command();
+	_AppendLoginOption(text, command);
+
+	BString firstWord;
+	_GetFirstWord(command, firstWord);
+	if (firstWord.Length() == 0)
+		return;
+	text << " -- ";
+	AppendQuoted(text, firstWord.String(), firstWord.Length());
+	for (int32 i = 1; i < command.CountWords(); i++) {
 		text << " ";
-		AppendQuoted(text, current.String(), current.Length());
+		AppendQuoted(text, command.WordAt(i), strlen(command.WordAt(i)));
 	}
 }
 
 
 // A client that takes no user@host gets the user through its login
-// option, and the host as a word of its own.
+// option.
 void
-LaunchScript::_AppendLogin(BString& text, BString& firstWord) const
+LaunchScript::_AppendLoginOption(BString& text,
+	const CommandLine& command) const
 {
-	if (fProfile.loginOption == NULL)
+	if (fProfile.loginOption == NULL || command.Login()[0] == '\0')
 		return;
-	int32 at = firstWord.FindLast('@');
-	if (at < 0)
-		return;
+	text << " " << fProfile.loginOption << " ";
+	AppendQuoted(text, command.Login(), strlen(command.Login()));
+}
 
-	if (at > 0) {
-		text << " " << fProfile.loginOption << " ";
-		AppendQuoted(text, firstWord.String(), at);
-	}
-	firstWord.Remove(0, at + 1);
+
+// The host, or user@host for a client that takes the user that way.
+void
+LaunchScript::_GetFirstWord(const CommandLine& command, BString& word) const
+{
+	if (fProfile.loginOption == NULL && command.HasLogin())
+		word << command.Login() << "@";
+	if (command.CountWords() > 0)
+		word << command.WordAt(0);
 }

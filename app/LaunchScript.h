@@ -3,6 +3,7 @@
 
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 
 // The text of one launch script and the command that opens a Terminal
@@ -11,7 +12,7 @@ class LaunchScript {
 public:
 	LaunchScript(const HandlerProfile& profile);
 
-	void BuildText(const BString& command, const BString& localDir,
+	void BuildText(const CommandLine& command, const BString& localDir,
 		bool waitForEnter, BString& text) const;
 	static void BuildTerminalCommand(const char* terminal, const char* title,
 		const char* scriptPath, BString& shellCommand);
@@ -20,8 +21,11 @@ public:
 	static void AppendQuoted(BString& text, const char* word, int32 length);
 
 private:
-	void _AppendCommandLine(BString& text, const BString& command) const;
-	void _AppendLogin(BString& text, BString& firstWord) const;
+	static void _AppendFolder(BString& text, const char* folder);
+	static bool _IsPlainWord(const char* word);
+	void _AppendCommandLine(BString& text, const CommandLine& command) const;
+	void _AppendLoginOption(BString& text, const CommandLine& command) const;
+	void _GetFirstWord(const CommandLine& command, BString& word) const;
 
 	const HandlerProfile& fProfile;
 };

@@ -5,8 +5,9 @@
 
 class BApplication;
 
-// Each program defines these once, with its own profile and classes.
-extern const HandlerProfile kProfile;
+// Each program defines these once: the profile it is built with and its
+// application object.
+extern const HandlerProfile& kProgramProfile;
 BApplication* NewApplication(const char* signature);
 
 #endif

@@ -1,15 +1,115 @@
 #include "UrlRewriter.h"
 
+#include <ctype.h>
 #include <string.h>
 
 // What ends the authority part of an URL: the path, a query, a fragment.
 static const char* const kAuthorityEnd = "/?#";
+// What separates the words of the host part.
+static const char* const kWordEnd = ": ";
+
+static const char* const kOptionLike
+	= "a host or port that begins with \"-\" would be read as an option";
+static const char* const kClientCommand
+	= "the client would read the host or port as a command of its own";
+static const char* const kZoneFetched
+	= "the client would take an address with a zone for a file to download";
+static const char* const kLoginAddressFetched
+	= "the client would take a user name before an IPv6 address for a file "
+		"to download";
 
 
 static int32
 AuthorityLength(const BString& text)
 {
 	return (int32)strcspn(text.String(), kAuthorityEnd);
+}
+
+
+static bool
+IsIPv4Address(const char* text, int32 length)
+{
+	int32 octets = 0;
+	int32 i = 0;
+	while (octets < 4) {
+		int32 start = i;
+		int32 value = 0;
+		while (i < length && i - start < 3 && isdigit((unsigned char)text[i]))
+			value = value * 10 + (text[i++] - '0');
+		int32 digits = i - start;
+		if (digits == 0 || value > 255 || (digits > 1 && text[start] == '0'))
+			return false;
+		octets++;
+		if (octets < 4) {
+			if (i >= length || text[i] != '.')
+				return false;
+			i++;
+		}
+	}
+	return i == length;
+}
+
+
+// The text form of an IPv6 address: eight groups of up to four hex
+// digits, one run of zero groups written as "::", the last two groups
+// maybe as a dotted IPv4 address.
+static bool
+IsIPv6Address(const char* text, int32 length)
+{
+	int32 groups = 0;
+	bool compressed = false;
+	int32 i = 0;
+	if (length >= 2 && text[0] == ':' && text[1] == ':') {
+		compressed = true;
+		i = 2;
+	} else if (length == 0 || text[0] == ':')
+		return false;
+
+	while (i < length) {
+		int32 start = i;
+		while (i < length && i - start < 5 && isxdigit((unsigned char)text[i]))
+			i++;
+		if (i < length && text[i] == '.') {
+			if (!IsIPv4Address(text + start, length - start))
+				return false;
+			groups += 2;
+			break;
+		}
+		if (i == start || i - start > 4)
+			return false;
+		groups++;
+		if (i == length)
+			break;
+		if (text[i] != ':' || ++i == length)
+			return false;
+		if (text[i] == ':') {
+			if (compressed)
+				return false;
+			compressed = true;
+			i++;
+		}
+	}
+	return compressed ? groups <= 7 : groups == 8;
+}
+
+
+// An IPv6 address, maybe followed by "%" and the name of a zone.
+static bool
+IsAddressLiteral(const char* text, int32 length)
+{
+	const char* percent = (const char*)memchr(text, '%', length);
+	if (percent == NULL)
+		return IsIPv6Address(text, length);
+
+	int32 addressLength = percent - text;
+	int32 zoneLength = length - addressLength - 1;
+	if (zoneLength == 0)
+		return false;
+	for (int32 i = addressLength + 1; i < length; i++) {
+		if (!isalnum((unsigned char)text[i]) && strchr("._-", text[i]) == NULL)
+			return false;
+	}
+	return IsIPv6Address(text, addressLength);
 }
 
 
@@ -20,15 +120,23 @@ UrlRewriter::UrlRewriter(const HandlerProfile& profile)
 }
 
 
-void
-UrlRewriter::Rewrite(const char* argument, BString& command) const
+const char*
+UrlRewriter::Rewrite(const char* argument, CommandLine& command) const
 {
-	command = argument;
-	command.IReplaceAll(fProfile.urlScheme, "");
-	_RemovePassword(command);
-	_CutAtPath(command);
-	_SeparateWords(command);
-	command.Prepend(fProfile.commandWord);
+	command.SetTo(fProfile.commandWord, strcspn(fProfile.commandWord, " "));
+	BString text(argument);
+	text.IReplaceAll(fProfile.urlScheme, "");
+	_RemovePassword(text);
+	_CutAtPath(text);
+	_SeparateLogin(text, command);
+	_SeparateWords(text, command);
+
+	const char* refusal = _RefuseOptionLikeWords(command);
+	if (refusal == NULL)
+		refusal = _RefuseClientCommands(command);
+	if (refusal == NULL)
+		refusal = _RefuseFetchLikeAddresses(command);
+	return refusal;
 }
 
 
@@ -55,24 +163,91 @@ UrlRewriter::_CutAtPath(BString& text)
 }
 
 
-// Every colon becomes a blank, so that host and port are two words; a
-// bracketed IPv6 literal stays one word, without its brackets.
+// The user name ends at the last at sign; each client takes it its own
+// way, so it is kept apart from the host.
 void
-UrlRewriter::_SeparateWords(BString& text)
+UrlRewriter::_SeparateLogin(BString& text, CommandLine& command)
 {
-	BString result;
+	int32 at = text.FindLast('@');
+	if (at < 0)
+		return;
+	command.SetLogin(text.String(), at);
+	text.Remove(0, at + 1);
+}
+
+
+// Every colon and blank ends a word, so that host and port are two
+// words. A bracketed IPv6 address that makes a whole word stays one word,
+// without its brackets; other brackets are plain text.
+void
+UrlRewriter::_SeparateWords(const BString& text, CommandLine& command)
+{
 	const char* bytes = text.String();
-	for (int32 i = 0; i < text.Length(); i++) {
-		if (bytes[i] == '[') {
-			const char* close = strchr(bytes + i + 1, ']');
-			if (close != NULL) {
-				int32 literalLength = close - (bytes + i + 1);
-				result.Append(bytes + i + 1, literalLength);
-				i += literalLength + 1;
+	const char* end = bytes + text.Length();
+	const char* word = bytes;
+	while (word <= end) {
+		if (*word == '[') {
+			const char* close = strchr(word + 1, ']');
+			if (close != NULL && strchr(kWordEnd, close[1]) != NULL
+				&& IsAddressLiteral(word + 1, close - word - 1)) {
+				command.AddWord(word + 1, close - word - 1);
+				word = close + 2;
 				continue;
 			}
 		}
-		result += bytes[i] == ':' ? ' ' : bytes[i];
+		int32 length = strcspn(word, kWordEnd);
+		command.AddWord(word, length);
+		word += length + 1;
 	}
-	text.Adopt(result);
+}
+
+
+// Host names and ports never begin with a minus sign; both clients read
+// such a word as an option again, whatever stands before it.
+const char*
+UrlRewriter::_RefuseOptionLikeWords(const CommandLine& command)
+{
+	for (int32 i = 0; i < command.CountWords(); i++) {
+		if (command.WordAt(i)[0] == '-')
+			return kOptionLike;
+	}
+	return NULL;
+}
+
+
+const char*
+UrlRewriter::_RefuseClientCommands(const CommandLine& command) const
+{
+	if (fProfile.clientCommandWords == NULL)
+		return NULL;
+	for (int32 i = 0; i < command.CountWords(); i++) {
+		for (const char* const* reserved = fProfile.clientCommandWords;
+				*reserved != NULL; reserved++) {
+			if (strcmp(command.WordAt(i), *reserved) == 0)
+				return kClientCommand;
+		}
+	}
+	return NULL;
+}
+
+
+// Only an address holds a colon now. The client takes a plain one for the
+// host; a zone makes it read the word as host:path whenever the zone does
+// not name one of the machine's interfaces at the time the script runs,
+// and so does a user name joined to the address.
+const char*
+UrlRewriter::_RefuseFetchLikeAddresses(const CommandLine& command) const
+{
+	if (!fProfile.clientFetchesHostPaths)
+		return NULL;
+	for (int32 i = 0; i < command.CountWords(); i++) {
+		const char* word = command.WordAt(i);
+		if (strchr(word, ':') != NULL && strchr(word, '%') != NULL)
+			return kZoneFetched;
+	}
+	if (command.HasLogin() && command.CountWords() > 0
+		&& fProfile.loginOption == NULL
+		&& strchr(command.WordAt(0), ':') != NULL)
+		return kLoginAddressFetched;
+	return NULL;
 }

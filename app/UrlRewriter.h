@@ -3,20 +3,30 @@
 
 #include <String.h>
 
+#include "CommandLine.h"
 #include "HandlerProfile.h"
 
 // Turns one command-line argument into the client's command line: the
-// command word, then the host and the port as words of their own.
+// command word, the login name, then the host and the port as words of
+// their own. An URL that the client would read as more than a place to
+// connect to is refused.
 class UrlRewriter {
 public:
 	UrlRewriter(const HandlerProfile& profile);
 
-	void Rewrite(const char* argument, BString& command) const;
+	// NULL when command holds the command line; otherwise why the URL
+	// cannot be handed to the client, and command is to be dropped.
+	const char* Rewrite(const char* argument, CommandLine& command) const;
 
 private:
 	static void _RemovePassword(BString& text);
 	static void _CutAtPath(BString& text);
-	static void _SeparateWords(BString& text);
+	static void _SeparateLogin(BString& text, CommandLine& command);
+	static void _SeparateWords(const BString& text, CommandLine& command);
+
+	static const char* _RefuseOptionLikeWords(const CommandLine& command);
+	const char* _RefuseClientCommands(const CommandLine& command) const;
+	const char* _RefuseFetchLikeAddresses(const CommandLine& command) const;
 
 	const HandlerProfile& fProfile;
 };

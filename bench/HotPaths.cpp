@@ -4,23 +4,19 @@
 #include <String.h>
 
 #include "LaunchScript.h"
+#include "Profiles.h"
 #include "UrlRewriter.h"
-
-static const HandlerProfile kProfile = {
-	"application/x-vnd.bench", "Bench", "ftp://", "ftp ", "Bench", "B/s",
-	true, "bench:dir", false, NULL, NULL, "Ok", "", ""
-};
 
 
 static void
 BM_Rewrite(benchmark::State& state)
 {
-	UrlRewriter rewriter(kProfile);
-	BString command;
+	UrlRewriter rewriter(kHaulportProfile);
+	CommandLine command;
 	for (auto _ : state) {
-		rewriter.Rewrite("ftp://guest:secret@ftp.example.org:2121/pub/x?y",
-			command);
-		benchmark::DoNotOptimize(command.String());
+		benchmark::DoNotOptimize(rewriter.Rewrite(
+			"ftp://guest:secret@ftp.example.org:2121/pub/x?y", command));
+		benchmark::DoNotOptimize(command.WordAt(0));
 	}
 }
 BENCHMARK(BM_Rewrite);
@@ -29,8 +25,10 @@ BENCHMARK(BM_Rewrite);
 static void
 BM_ScriptText(benchmark::State& state)
 {
-	LaunchScript script(kProfile);
-	BString command("ftp guest@ftp.example.org 2121");
+	LaunchScript script(kHaulportProfile);
+	CommandLine command;
+	UrlRewriter(kHaulportProfile).Rewrite("ftp://guest@ftp.example.org:2121",
+		command);
 	BString localDir("/home/user/downloads");
 	BString text;
 	for (auto _ : state) {

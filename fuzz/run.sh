@@ -1,29 +1,24 @@
 #!/bin/sh
 # Fuzzes BMessage::Unflatten for a bounded time and reports what it found.
 #
-#   fuzz/run.sh [SECONDS] [FOLDER]
+#   fuzz/run.sh BUILD_FOLDER [SECONDS]
 #
-# SECONDS defaults to 60. FOLDER holds the clang build, the working copy of
-# the corpus and the findings; without it a new folder under /tmp is used.
+# BUILD_FOLDER holds the fuzz preset's build (`cmake --workflow --preset
+# fuzz` builds it and runs this); the working copy of the corpus and the
+# findings go there too. SECONDS defaults to $MOSSGATE_FUZZ_SECONDS, or 60.
 # Exits non-zero when the fuzzer found a crash, a leak or a timeout.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-seconds=${1:-60}
+build=$(cd "${1:?build folder}" && pwd)
+seconds=${2:-${MOSSGATE_FUZZ_SECONDS:-60}}
 case $seconds in
-	''|*[!0-9]*) echo "usage: $0 [SECONDS] [FOLDER]" >&2; exit 64 ;;
+	''|*[!0-9]*) echo "usage: $0 BUILD_FOLDER [SECONDS]" >&2; exit 64 ;;
 esac
-folder=${2:-$(mktemp -d /tmp/mossgate-fuzz-XXXXXX)}
-mkdir -p "$folder"
-folder=$(cd "$folder" && pwd)
-
-echo "Building the fuzzer in $folder"
-cmake -S "$root" -B "$folder" -DCMAKE_C_COMPILER=clang \
-	-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DMOSSGATE_FUZZ=ON >"$folder/configure.log" 2>&1 \
-	|| { cat "$folder/configure.log" >&2; exit 1; }
-cmake --build "$folder" --target message_fuzzer -j "$(nproc)" \
-	>"$folder/build.log" 2>&1 || { tail -50 "$folder/build.log" >&2; exit 1; }
+folder="$build/fuzz"
+[ -x "$folder/message_fuzzer" ] || {
+	echo "$folder/message_fuzzer is not built" >&2
+	exit 1
+}
 
 # The committed corpus stays as it is; the fuzzer grows a copy.
 rm -rf "$folder/corpus" "$folder/findings"
@@ -32,7 +27,7 @@ cp "$here"/corpus/* "$folder/corpus/"
 
 echo "Fuzzing for $seconds s on $(ls "$folder/corpus" | wc -l) seed inputs"
 status=0
-"$folder/fuzz/message_fuzzer" -max_total_time="$seconds" -timeout=10 \
+"$folder/message_fuzzer" -max_total_time="$seconds" -timeout=10 \
 	-rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
 	-dict="$here/message.dict" -artifact_prefix="$folder/findings/" \
 	"$folder/corpus" >"$folder/fuzz.log" 2>&1 || status=$?

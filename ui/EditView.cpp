@@ -9,7 +9,8 @@
 #include "LocalDirAttribute.h"
 
 static const char* const kLocalDirLabel = "Local dir";
-static const char* const kIconColumnText = "Working dir";
+// Measured, never drawn: its width is the width of the icon column.
+static const char* const kIconColumnSample = "Working dir";
 // Between the end of the label and the field's frame.
 static const float kLabelGap = 5.0f;
 
@@ -111,17 +112,18 @@ EditView::Draw(BRect updateRect)
 	SetHighColor(0, 0, 0, 255);
 
 	const char* name = fRef.name != NULL ? fRef.name : "";
-	float columnWidth = StringWidth(kIconColumnText);
-	float wWidth = StringWidth("W");
+	float iconColumnWidth = StringWidth(kIconColumnSample);
+	float letterWidth = StringWidth("W");
 	float nameWidth = StringWidth(name);
 
 	BRect bounds = Bounds();
-	MovePenTo((bounds.right - bounds.left - columnWidth) * 0.5 + columnWidth
-		- nameWidth * 0.5 - 7, wWidth * 0.5 + 31 - 1);
+	MovePenTo((bounds.right - bounds.left - iconColumnWidth) * 0.5
+		+ iconColumnWidth - nameWidth * 0.5 - 7, letterWidth * 0.5 + 31 - 1);
 	DrawString(name);
 
 	SetDrawingMode(B_OP_OVER);
-	BRect iconRect(columnWidth * 0.5 - 15, 15, columnWidth * 0.5 + 16, 46);
+	BRect iconRect(iconColumnWidth * 0.5 - 15, 15, iconColumnWidth * 0.5 + 16,
+		46);
 	if (fIcon != NULL)
 		DrawBitmap(fIcon, iconRect);
 	else {

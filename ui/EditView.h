@@ -21,10 +21,10 @@ public:
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
 
-	void Init();
 	void Save();
 
 private:
+	void Init();
 	void _BuildField();
 
 	const HandlerProfile& fProfile;

@@ -28,11 +28,11 @@ public:
 	virtual bool QuitRequested();
 	virtual void Show();
 
+private:
 	status_t MakeSettingsFolder();
 	status_t ReadSettings();
 	status_t SaveSettings();
 
-private:
 	void _BuildViews();
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);

@@ -1,5 +1,6 @@
 #include <Application.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,11 +23,11 @@ BApplication* be_app = NULL;
 
 static const char kSignaturePrefix[] = "application/";
 static const char kOwnExecutable[] = "/proc/self/exe";
-static const size_t kMaxCommandLine = 1024 * 1024;
 
 struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
+	std::atomic<int32> exitStatus{0};
 
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
@@ -71,7 +73,8 @@ CallArgvReceived(BApplication* app, const std::vector<std::string>& args)
 }
 
 
-// The process's own arguments, each NUL-ended in /proc/self/cmdline.
+// The process's own arguments, each NUL-ended in /proc/self/cmdline,
+// read to its end however long they are.
 static std::vector<std::string>
 ProcessCommandLine()
 {
@@ -82,9 +85,11 @@ ProcessCommandLine()
 	std::string bytes;
 	char buffer[4096];
 	ssize_t length;
-	while (bytes.size() < kMaxCommandLine
-		&& (length = read(fd, buffer, sizeof(buffer))) > 0)
-		bytes.append(buffer, length);
+	while ((length = read(fd, buffer, sizeof(buffer))) > 0
+		|| (length < 0 && errno == EINTR)) {
+		if (length > 0)
+			bytes.append(buffer, length);
+	}
 	close(fd);
 
 	size_t start = 0;
@@ -278,6 +283,20 @@ BApplication::RefsReceived(BMessage*)
 void
 BApplication::AboutRequested()
 {
+}
+
+
+void
+BApplication::SetExitStatus(int32 status)
+{
+	fAppState->exitStatus = status;
+}
+
+
+int32
+BApplication::ExitStatus() const
+{
+	return fAppState->exitStatus;
 }
 
 

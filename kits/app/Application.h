@@ -28,6 +28,10 @@ public:
 	virtual void RefsReceived(BMessage* message);
 	virtual void AboutRequested();
 
+	// What main returns once Run() is over; 0 unless set.
+	void SetExitStatus(int32 status);
+	int32 ExitStatus() const;
+
 	status_t GetAppInfo(app_info* info) const;
 	const char* Signature() const;
 

@@ -1,6 +1,7 @@
 #include <Directory.h>
 
 #include <errno.h>
+#include <stddef.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -164,6 +165,54 @@ FlavorOf(mode_t mode)
 }
 
 
+static_assert(sizeof(struct dirent) == sizeof(struct dirent64)
+	&& offsetof(struct dirent, d_name) == offsetof(struct dirent64, d_name)
+	&& offsetof(struct dirent, d_off) == offsetof(struct dirent64, d_off),
+	"dirent has the kernel's record layout");
+
+
+// The folder's own descriptor is read: its position is the one that
+// Rewind sets back. The kernel's records have the layout of dirent.
+int32
+BDirectory::GetNextDirents(struct dirent* buffer, size_t length, int32 count)
+{
+	if (buffer == NULL || count <= 0)
+		return B_BAD_VALUE;
+	if (InitCheck() != B_OK)
+		return InitCheck();
+	ssize_t filled = getdents64(_FileDescriptor(), buffer, length);
+	if (filled < 0)
+		return b_from_errno(errno);
+
+	int32 found = 0;
+	ssize_t lastOffset = 0;
+	for (ssize_t offset = 0; offset < filled; found++) {
+		struct dirent* entry = (struct dirent*)((char*)buffer + offset);
+		if (found == count) {
+			// The rest is read again next time: each record's d_off is
+			// the position just after it.
+			struct dirent* last = (struct dirent*)((char*)buffer
+				+ lastOffset);
+			lseek(_FileDescriptor(), last->d_off, SEEK_SET);
+			break;
+		}
+		lastOffset = offset;
+		offset += entry->d_reclen;
+	}
+	return found;
+}
+
+
+status_t
+BDirectory::Rewind()
+{
+	if (InitCheck() != B_OK)
+		return InitCheck();
+	return lseek(_FileDescriptor(), 0, SEEK_SET) == 0 ? B_OK
+		: b_from_errno(errno);
+}
+
+
 bool
 BDirectory::Contains(const char* path, int32 nodeFlags) const
 {
@@ -200,13 +249,14 @@ BDirectory::Contains(const BEntry* entry, int32 nodeFlags) const
 
 
 status_t
-BDirectory::CreateDirectory(const char* path, BDirectory* dir)
+BDirectory::CreateDirectory(const char* path, BDirectory* dir,
+	mode_t permissions)
 {
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
 	if (InitCheck() != B_OK)
 		return InitCheck();
-	if (mkdirat(_FileDescriptor(), path, 0777) != 0)
+	if (mkdirat(_FileDescriptor(), path, permissions) != 0)
 		return b_from_errno(errno);
 	if (dir == NULL)
 		return B_OK;
@@ -220,7 +270,8 @@ BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 
 
 status_t
-BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
+BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists,
+	mode_t permissions)
 {
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
@@ -230,7 +281,7 @@ BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists)
 	flags |= failIfExists ? O_EXCL | O_NOFOLLOW : O_TRUNC;
 	if (file != NULL)
 		file->Unset();
-	int fd = openat(_FileDescriptor(), path, flags, 0666);
+	int fd = openat(_FileDescriptor(), path, flags, permissions);
 	if (fd < 0)
 		return b_from_errno(errno);
 	if (file == NULL) {

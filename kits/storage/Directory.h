@@ -1,6 +1,9 @@
 #ifndef _DIRECTORY_H
 #define _DIRECTORY_H
 
+#include <dirent.h>
+#include <limits.h>
+
 #include <Node.h>
 
 class BEntry;
@@ -31,13 +34,24 @@ public:
 	bool Contains(const char* path, int32 nodeFlags = B_ANY_NODE) const;
 	bool Contains(const BEntry* entry, int32 nodeFlags = B_ANY_NODE) const;
 
+	// Fills buffer with up to count entries of the folder, "." and ".."
+	// among them, each d_reclen bytes long; 0 at the end, or an error.
+	int32 GetNextDirents(struct dirent* buffer, size_t length,
+		int32 count = INT_MAX);
+	// The next GetNextDirents starts again at the folder's first entry.
+	status_t Rewind();
+
 	// B_FILE_EXISTS when any entry, a link too, has the name already.
-	status_t CreateDirectory(const char* path, BDirectory* dir);
-	// Opened read-write, mode 0666 before the umask. With failIfExists
-	// the file is created new, never through a link nor over an entry
-	// that is already there; without it an existing file is emptied.
+	// Host: the folder is made with the permission bits given, before
+	// the umask, in one step.
+	status_t CreateDirectory(const char* path, BDirectory* dir,
+		mode_t permissions = 0777);
+	// Opened read-write. With failIfExists the file is created new,
+	// never through a link nor over an entry that is already there;
+	// without it an existing file is emptied. Host: a new file gets the
+	// permission bits given, before the umask.
 	status_t CreateFile(const char* path, BFile* file,
-		bool failIfExists = false);
+		bool failIfExists = false, mode_t permissions = 0666);
 
 private:
 	friend class BFile;

@@ -133,7 +133,11 @@ find_directory(directory_which which, BPath* path, bool createIt,
 		return B_BAD_VALUE;
 	std::string folder;
 	status_t status = FolderFor(which, createIt, folder);
-	if (status != B_OK)
+	if (status != B_OK) {
+		path->Unset();
+		if (!folder.empty())
+			path->SetTo(folder.c_str());
 		return status;
+	}
 	return path->SetTo(folder.c_str());
 }

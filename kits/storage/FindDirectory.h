@@ -19,6 +19,8 @@ enum directory_which {
 // it is a real folder of the user's that nobody else may write to, or
 // else "${TMPDIR:-/tmp}/mossgate-<uid>", made with mode 0700 and refused
 // (B_NOT_ALLOWED) when what is there is anything but such a folder.
+// Host: on a failure path names the folder that was refused, when there
+// is one, so that the caller can say which; otherwise it is left unset.
 status_t find_directory(directory_which which, BPath* path,
 	bool createIt = false, BVolume* volume = NULL);
 

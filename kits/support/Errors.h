@@ -58,4 +58,7 @@ static inline int b_from_errno(int error)
 	return error > 0 ? -error : B_ERROR;
 }
 
+// The error in a few words, for a message to the user.
+const char* status_text(int status);
+
 #endif

@@ -12,28 +12,19 @@ from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
 
 from Xlib import X
 
-from xdesktop import Desktop, private_display
+from xdesktop import Desktop
 
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
+# The test session's X server: nothing else types into it.
+HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 SCREENSHOTS = os.environ.get("MOSSGATE_SCREENSHOTS",
                              os.path.join(BUILD_DIR, "screenshots"))
 DEFAULT = (300, 200, 337, 134)
 ICON = (15, 10)
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
 class WindowTest(SandboxTest):
-    @classmethod
-    def setUpClass(cls):
-        # A display of the tests' own: nothing else types into it.
-        cls.server = private_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.terminate()
-        cls.server.wait()
-
     def setUp(self):
         super().setUp()
         self.desktop = Desktop()

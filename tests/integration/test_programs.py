@@ -2,8 +2,11 @@
 terminal in place of the real one."""
 
 import os
+import re
+import shutil
 import stat
 import subprocess
+import time
 import unittest
 
 from harness import (SandboxTest, Sandbox, exit_status, read_frame,
@@ -27,8 +30,10 @@ class HaulportScriptTest(SandboxTest):
         ("ftp://host?type=d", None, "ftp -- 'host'"),
         ("ftp://host#frag", None, "ftp -- 'host'"),
         ("ftp://[::1]:21", None, "ftp -- '::1' '21'"),
+        ("ftp://[2001:db8::1]:2121", None, "ftp -- '2001:db8::1' '2121'"),
+        ("ftp://[127.0.0.1:.bashrc]", None, "ftp -- '[127.0.0.1' '.bashrc]'"),
         ("ftp://guest:secret@host:21/x", None, "ftp -- 'guest@host' '21'"),
-        ("ftp://-oProxy=x:21", None, "ftp -- '-oProxy=x' '21'"),
+        ("ftp://-o@host:21", None, "ftp -- '-o@host' '21'"),
         ("ftp://a'b:1", None, "ftp -- 'a'\\''b' '1'"),
         ("", None, "ftp"),
     ]
@@ -91,6 +96,10 @@ class ScriptNumberTest(SandboxTest):
             (["1", "2"], ["3"]),
             (["1", "3"], ["2"]),
             (["1", "dir:2", "link:3"], ["4"]),
+            # Only names written as the scripts are named take a number.
+            (["01", "0", "+1", "1x", " 1", "2", "99999999999999999999"],
+             ["1", "3"]),
+            ([str(n) for n in range(1, 300) if n != 137], ["137", "300"]),
         ]
         for existing, expected in cases:
             with self.subTest(existing=existing):
@@ -169,46 +178,196 @@ class ArgumentsTest(SandboxTest):
         self.assertEqual(len(self.box.terminal_records(1)), 1)
 
 
+    def test_long_arguments_reach_the_scripts_whole(self):
+        # The kernel takes single arguments of up to 128 KiB; ten of them
+        # are more than 1 MiB together.
+        hosts = ["%d" % i + "h" * 131000 for i in range(10)]
+        result = self.box.run(self.box.install("Haulport"),
+                              *["ftp://" + h for h in hosts])
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        folder = self.box.script_folder("Haulport")
+        self.assertEqual(sorted(os.listdir(folder), key=int),
+                         [str(n) for n in range(1, 11)])
+        for number, host in enumerate(hosts, 1):
+            with open(os.path.join(folder, str(number))) as f:
+                self.assertEqual(f.read().split("\n")[2],
+                                 "ftp -- '%s'" % host)
+        self.assertEqual(len(self.box.terminal_records(10)), 10)
+
+
+class InfoRequestTest(SandboxTest):
+    """--help, -h and --version alone answer and open nothing."""
+
+    CASES = [
+        ("Haulport", ["--help"], [
+            "Haulport opens FTP URLs:",
+            "Usage: Haulport [ftp://[user@]host[:port]] ...\n",
+            "Window frame: {config}/Mossgate/Haulport/settings\n",
+            "Local dir:    the attribute \"haulport:dir\" of {bin}/Haulport\n",
+            "Scripts:      {runtime}/Mossgate_Haulport\n"]),
+        ("Ringlane", ["-h"], [
+            "Ringlane opens Telnet URLs:",
+            "Usage: Ringlane [telnet://[user@]host[:port]] ...\n",
+            "Window frame: {config}/Mossgate/Ringlane/settings\n",
+            "Scripts:      {runtime}/Mossgate_Ringlane\n"]),
+        ("Haulport", ["--version"], ["Haulport 1.0.0\n"]),
+        ("Ringlane", ["--version"], ["Ringlane 1.0.0\n"]),
+    ]
+
+    def test_answers_and_opens_nothing(self):
+        for program, args, expected in self.CASES:
+            with self.subTest(program=program, args=args):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                # A folder that would end any other run with -1.
+                os.mkdir(box.script_folder(program), 0o755)
+                os.chmod(box.script_folder(program), 0o755)
+                result = box.run(box.install(program), *args,
+                                 env=box.env(DISPLAY=":99"))
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                self.assertEqual(result.stderr, b"")
+                text = result.stdout.decode()
+                names = {"config": box.config, "bin": box.bin,
+                         "runtime": box.runtime}
+                for part in expected:
+                    self.assertIn(part.format(**names), text)
+                if args == ["--version"]:
+                    self.assertEqual(text, expected[0])
+                self.assertEqual(box.terminal_records(0, timeout=0.3), [])
+                self.assertEqual(os.listdir(box.config), [])
+                self.assertEqual(os.listdir(box.script_folder(program)), [])
+
+    def test_other_arguments_keep_their_meaning(self):
+        # Each is an URL like any other: these are refused as such, since
+        # a host that begins with "-" would pass for an option.
+        for args in (["--help", "--help"], ["--version", "ftp://h"],
+                     ["ftp://h", "-h"], ["--HELP"], ["-help"], ["--help=x"]):
+            with self.subTest(args=args):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                result = box.run(box.install("Haulport"), *args)
+                self.assertEqual(exit_status(result), 1)
+                self.assertEqual(result.stdout, b"")
+                urls = [a for a in args if a.startswith("ftp://")]
+                refusals = result.stderr.decode().splitlines()
+                self.assertEqual([r.split('"')[1] for r in refusals],
+                                 [a for a in args if a not in urls])
+                self.assertEqual(len(box.terminal_records(len(urls))),
+                                 len(urls))
+
+
 class TempFolderFailureTest(SandboxTest):
     def test_unusable_folder_ends_with_minus_one(self):
         def plain_file(path):
             open(path, "w").close()
+            return "is not a folder; move it away so that a private folder " \
+                "can take its place"
 
         def link_to_folder(path):
             os.mkdir(path + ".real", 0o700)
             os.symlink(path + ".real", path)
-
-        def group_writable(path):
-            os.mkdir(path)
-            os.chmod(path, 0o770)
+            return "is a link; remove the link so that a private folder " \
+                "can take its place"
 
         def foreign_owner(path):
+            if os.geteuid() != 0:
+                self.skipTest("needs root to give a folder to another user")
             os.mkdir(path, 0o700)
             os.chown(path, 12345, 12345)
+            return "belongs to another user (uid 12345); it must be yours: " \
+                "have it removed and start again"
 
-        for prepare in (plain_file, link_to_folder, group_writable,
-                        foreign_owner):
+        def with_mode(mode):
+            def prepare(path):
+                os.mkdir(path)
+                os.chmod(path, mode)
+                return "is open to other users (mode %03o); make it " \
+                    "private: chmod 700 %s" % (mode, path)
+            prepare.__name__ = "mode_%03o" % mode
+            return prepare
+
+        for prepare in (plain_file, link_to_folder, foreign_owner,
+                        with_mode(0o770), with_mode(0o750), with_mode(0o701),
+                        with_mode(0o704), with_mode(0o755)):
             with self.subTest(case=prepare.__name__):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                prepare(box.script_folder("Haulport"))
+                folder = box.script_folder("Haulport")
+                reason = prepare(folder)
                 result = box.run(box.install("Haulport"), "ftp://h")
                 self.assertEqual(exit_status(result), -1)
+                self.assertEqual(result.stderr.decode(),
+                                 "Haulport: the script folder %s %s\n"
+                                 % (folder, reason))
                 self.assertEqual(box.terminal_records(0, timeout=0.3), [])
                 self.assertFalse(os.path.exists(box.settings_file("Haulport")))
                 # The other program has a folder of its own.
                 result = box.run(box.install("Ringlane"), "telnet://h")
                 self.assertEqual(exit_status(result), 0)
 
-    def test_created_folder_is_private(self):
-        self.box.run(self.box.install("Haulport"), "ftp://h")
-        mode = os.lstat(self.box.script_folder("Haulport")).st_mode
-        self.assertEqual(stat.S_IMODE(mode), 0o700)
+    def test_no_private_temporary_folder(self):
+        base = os.path.join(self.box.root, "tmp")
+        os.mkdir(base)
+        refused = os.path.join(base, "mossgate-%d" % os.getuid())
+        os.mkdir(refused, 0o755)
+        os.chmod(refused, 0o755)
+        result = self.box.run(self.box.install("Haulport"), "ftp://h",
+                              env=self.box.env(XDG_RUNTIME_DIR=None,
+                                               TMPDIR=base))
+        self.assertEqual(exit_status(result), -1)
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: no folder for launch scripts: %s is not a "
+                         "private folder of yours; it must be your own "
+                         "folder, not a link, closed to others (chmod 700 "
+                         "%s)\n" % (refused, refused))
+        self.assertEqual(os.listdir(refused), [])
+
+    def test_created_private_in_one_step(self):
+        """Even with a umask of 0 the folder is made 0700 and each script
+        0600, never with wider rights first: nobody else may read, add to
+        or swap a script."""
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        # The leak checker cannot run under a tracer.
+        trace = os.path.join(self.box.records, "trace")
+        program = self.box.install("Haulport")
+        mask = os.umask(0)
+        try:
+            result = subprocess.run(
+                ["strace", "-f", "-qq", "-o", trace, "-e",
+                 "trace=mkdir,mkdirat,open,openat,creat,chmod,fchmod,"
+                 "fchmodat", program, "ftp://a", "ftp://b"],
+                env=self.box.env(ASAN_OPTIONS=os.environ.get(
+                    "ASAN_OPTIONS", "") + ":detect_leaks=0"),
+                cwd=self.box.home, capture_output=True, timeout=60)
+        finally:
+            os.umask(mask)
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        folder = self.box.script_folder("Haulport")
+        self.assertEqual(stat.S_IMODE(os.lstat(folder).st_mode), 0o700)
+        for name in ("1", "2"):
+            mode = os.lstat(os.path.join(folder, name)).st_mode
+            self.assertEqual(stat.S_IMODE(mode), 0o600)
+
+        with open(trace) as f:
+            calls = f.read().split("\n")
+        made = [c for c in calls if "mkdir" in c and "Mossgate_Haulport" in c]
+        self.assertEqual(len(made), 1, calls)
+        self.assertIn(", 0700)", made[0])
+        self.assertEqual([c for c in calls if "chmod" in c], [])
+        scripts = [c for c in calls
+                   if re.search(r'open(at)?\(.*"(%s/)?[12]", .*O_CREAT'
+                                % re.escape(folder), c)]
+        self.assertEqual(len(scripts), 2, calls)
+        for call in scripts:
+            self.assertIn("O_EXCL", call)
+            self.assertIn(", 0600)", call)
 
 
 class UnprivilegedFailureTest(SandboxTest):
-    """Failures that root would not see: run as an ordinary user."""
-    owner = "nobody"
+    """Failures that root would not see: run as an ordinary user, which
+    root does as nobody."""
+    owner = "nobody" if os.geteuid() == 0 else None
 
     def test_unwritable_script_folder(self):
         folder = self.box.script_folder("Haulport")
@@ -217,6 +376,10 @@ class UnprivilegedFailureTest(SandboxTest):
         program = self.box.install("Haulport")
         result = self.box.run(program, "ftp://a", "ftp://b")
         self.assertEqual(exit_status(result), -1)
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: cannot create a launch script in %s: "
+                         "Permission denied; give yourself write access: "
+                         "chmod 700 %s\n" % (folder, folder))
         self.assertEqual(self.box.terminal_records(0, timeout=0.3), [])
         self.assertFalse(os.path.exists(self.box.settings_file("Haulport")))
 
@@ -239,7 +402,10 @@ class UnprivilegedFailureTest(SandboxTest):
     def test_unwritable_executable_beeps_once(self):
         program = self.box.install("Haulport")
         os.setxattr(program, "user.haulport:dir", b"abc\0")
-        os.chown(program, 0, 0)
+        if self.owner is not None:
+            os.chown(program, 0, 0)
+        else:
+            os.chmod(program, 0o555)
         beeps = os.path.join(self.box.records, "beeps")
         result = self.box.run(program, "ftp://a",
                               env=self.box.env(MOSSGATE_BEEP_LOG=beeps))
@@ -248,9 +414,58 @@ class UnprivilegedFailureTest(SandboxTest):
             self.assertEqual(f.read(), "beep\n")
 
     def _ids(self):
+        if self.owner is None:
+            return os.getuid(), os.getgid()
         import pwd
         entry = pwd.getpwnam(self.owner)
         return entry.pw_uid, entry.pw_gid
+
+
+class FullDiskTest(SandboxTest):
+    """Scripts on a volume that fills up: a small tmpfs of the test's own
+    holds the script folder."""
+
+    def setUp(self):
+        super().setUp()
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small tmpfs needs root")
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o",
+                                  "size=16k,mode=0700", "tmpfs",
+                                  self.box.runtime], capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a tmpfs here: %s"
+                          % mounted.stderr.decode().strip())
+        self.addCleanup(subprocess.run, ["umount", "-l", self.box.runtime])
+
+    def fill(self, free):
+        """Takes all but free bytes of the volume."""
+        info = os.statvfs(self.box.runtime)
+        size = info.f_bavail * info.f_frsize - free
+        with open(os.path.join(self.box.runtime, "filler"), "wb") as f:
+            f.write(b"x" * size)
+
+    def test_script_not_written_whole_is_removed_and_not_launched(self):
+        program = self.box.install("Haulport")
+        self.assertEqual(exit_status(self.box.run(program, "ftp://first")), 0)
+        folder = self.box.script_folder("Haulport")
+        # Room for one more small script, not for two.
+        self.fill(4096)
+        result = self.box.run(program, "ftp://second", "ftp://third",
+                              "ftp://fourth")
+        self.assertEqual(exit_status(result), -1)
+        script = os.path.join(folder, "3")
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: cannot write the launch script %s in "
+                         "full: No space left on device; it was removed; "
+                         "free some space there\n" % script)
+        self.assertEqual(sorted(os.listdir(folder)), ["1", "2"])
+        records = self.box.terminal_records(2)
+        self.assertEqual(sorted(r[2] for r in records),
+                         [os.path.join(folder, n) for n in ("1", "2")])
+        time.sleep(0.3)
+        self.assertEqual(len(self.box.terminal_records(0)), 2)
+        with open(os.path.join(folder, "2")) as f:
+            self.assertIn("'second'", f.read())
 
 
 class FrameFileTest(SandboxTest):
@@ -370,6 +585,54 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(exit_status(result), 0)
 
 
+class RefusalTest(SandboxTest):
+    """An URL whose words a client would read as more than a place to
+    connect to gets no script and no window, but a line on standard error;
+    the other arguments are handled, and the run, which saves as every run
+    does, ends with status 1."""
+
+    OPTION = 'a host or port that begins with "-" would be read as an option'
+    COMMAND = "the client would read the host or port as a command of its own"
+    ZONE = ("the client would take an address with a zone for a file to "
+            "download")
+    LOGIN = ("the client would take a user name before an IPv6 address for "
+             "a file to download")
+    CASES = [
+        # program, url, the url as the message shows it, reason
+        ("Haulport", "ftp://-a:21", "ftp://-a:21", OPTION),
+        ("Haulport", "ftp://[fe80::1%lo]", "ftp://[fe80::1%lo]", ZONE),
+        ("Haulport", "ftp://guest@[::1]:21", "ftp://guest@[::1]:21", LOGIN),
+        ("Haulport", 'ftp://h:-"\\', "ftp://h:-\\x22\\x5c", OPTION),
+        ("Ringlane", "telnet://-l:root", "telnet://-l:root", OPTION),
+        ("Ringlane", "telnet://help", "telnet://help", COMMAND),
+        ("Ringlane", "telnet://h:-1\n2", "telnet://h:-1\\x0a2", OPTION),
+    ]
+
+    def test_refused_url_between_two_others(self):
+        for program, url, shown, reason in self.CASES:
+            with self.subTest(url=url):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                path = box.install(program)
+                os.setxattr(path, "user.haulport:dir", b"abc")
+                scheme = "ftp://" if program == "Haulport" else "telnet://"
+                result = box.run(path, scheme + "a", url, scheme + "b")
+                self.assertEqual(exit_status(result), 1, result.stderr)
+                self.assertEqual(result.stderr.decode(),
+                                 '%s: refused "%s": %s\n'
+                                 % (program, shown, reason))
+                self.assertEqual(len(box.terminal_records(2)), 2)
+                folder = box.script_folder(program)
+                self.assertEqual(sorted(os.listdir(folder)), ["1", "2"])
+                for name, host in (("1", "a"), ("2", "b")):
+                    with open(os.path.join(folder, name)) as f:
+                        self.assertIn(" -- '%s'\n" % host, f.read())
+                self.assertIsNotNone(read_frame(box.settings_file(program)))
+                if program == "Haulport":
+                    self.assertEqual(os.getxattr(path, "user.haulport:dir"),
+                                     b"abc\0")
+
+
 class ClientArgumentsTest(SandboxTest):
     """The scripts run by the real shell, with a client that records the
     arguments it was handed."""
@@ -379,8 +642,8 @@ class ClientArgumentsTest(SandboxTest):
          ["--", "x;touch${IFS}pwned`touch${IFS}pwned`$(id)", "21"]),
         ("Haulport", "ftp://a b;c", ["--", "a", "b;c"]),
         ("Haulport", "ftp://a'b\"c\nd\te:1", ["--", "a'b\"c\nd\te", "1"]),
-        ("Haulport", "ftp://-n:21", ["--", "-n", "21"]),
-        ("Ringlane", "telnet://u@-x:23", ["-l", "u", "--", "-x", "23"]),
+        ("Haulport", "ftp://-n@h:21", ["--", "-n@h", "21"]),
+        ("Ringlane", "telnet://-x@h:23", ["-l", "-x", "--", "h", "23"]),
         ("Ringlane", "telnet://guest:pw@h", ["-l", "guest", "--", "h"]),
     ]
 
@@ -389,23 +652,75 @@ class ClientArgumentsTest(SandboxTest):
             with self.subTest(url=url):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                client = "ftp" if program == "Haulport" else "telnet"
-                fake = os.path.join(box.bin, client)
-                with open(fake, "w") as f:
-                    f.write("#!/bin/sh\nprintf '%%s\\0' \"$@\" > %s/argv\n"
-                            % box.records)
-                os.chmod(fake, 0o755)
-                result = box.run(box.install(program), url)
-                self.assertEqual(exit_status(result), 0, result.stderr)
-                script = os.path.join(box.script_folder(program), "1")
-                env = box.env(PATH=box.bin + ":/usr/bin:/bin")
-                subprocess.run(["/bin/bash", script], env=env, cwd=box.home,
-                               input=b"\n", timeout=10, capture_output=True)
-                with open(os.path.join(box.records, "argv"), "rb") as f:
-                    received = f.read().decode().split("\0")[:-1]
+                received, _ = self.run_client(box, box.install(program), url)
                 self.assertEqual(received, expected)
                 self.assertFalse(os.path.exists(os.path.join(box.home,
                                                              "pwned")))
+
+    # local dir, with {home} for the home folder and {start} for the folder
+    # the terminal starts in; the folder the client must start in; the
+    # script's cd line when it is given exactly.
+    FOLDER_CASES = [
+        ("{home}/plain", "{home}/plain", "cd {home}/plain"),
+        ("~/x", "{home}/x", "cd ~/x"),
+        ("~", "{home}", "cd ~"),
+        ("", "{home}", "cd "),
+        ("{home}/my downloads", "{home}/my downloads", None),
+        ("~/my  two blanks", "{home}/my  two blanks", None),
+        ("{home}/it's \"here\"", "{home}/it's \"here\"", None),
+        ("{home}/$HOME;touch pwned`touch pwned`", "{home}/$HOME;touch pwned`touch pwned`", None),
+        ("-P", "{start}/-P", None),
+        ("-", "{start}/-", None),
+        ("~/-x y", "{home}/-x y", None),
+        ("{home}/*", "{home}/*", None),
+    ]
+
+    def test_client_starts_in_the_local_dir(self):
+        for local_dir, folder, cd_line in self.FOLDER_CASES:
+            with self.subTest(local_dir=local_dir):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                start = os.path.join(box.root, "start")
+                os.mkdir(start)
+                names = {"home": box.home, "start": start}
+                folder = folder.format(**names)
+                os.makedirs(folder, exist_ok=True)
+                # A decoy where a split or expanded name would lead.
+                os.makedirs(os.path.join(box.home, "my"), exist_ok=True)
+                program = box.install("Haulport")
+                os.setxattr(program, "user.haulport:dir",
+                            local_dir.format(**names).encode() + b"\0")
+                _, cwd = self.run_client(box, program, "ftp://h", cwd=start)
+                self.assertEqual(cwd, folder)
+                if cd_line is not None:
+                    script = os.path.join(box.script_folder("Haulport"), "1")
+                    with open(script) as f:
+                        self.assertEqual(f.read().split("\n")[1],
+                                         cd_line.format(**names))
+                self.assertFalse(os.path.exists(os.path.join(folder,
+                                                             "pwned")))
+
+    def run_client(self, box, program, url, cwd=None):
+        """Runs the script that url gives with a client that records its
+        arguments and the folder it started in."""
+        client = "ftp" if "Haulport" in program else "telnet"
+        fake = os.path.join(box.bin, client)
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\0' \"$@\" > %s/argv\n"
+                    "pwd > %s/cwd\n" % (box.records, box.records))
+        os.chmod(fake, 0o755)
+        result = box.run(program, url)
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        script = os.path.join(box.script_folder(os.path.basename(program)),
+                              "1")
+        env = box.env(PATH=box.bin + ":/usr/bin:/bin")
+        subprocess.run(["/bin/bash", script], env=env, cwd=cwd or box.home,
+                       input=b"\n", timeout=10, capture_output=True)
+        with open(os.path.join(box.records, "argv"), "rb") as f:
+            received = f.read().decode().split("\0")[:-1]
+        with open(os.path.join(box.records, "cwd")) as f:
+            started_in = f.read()[:-1]
+        return received, started_in
 
 
 if __name__ == "__main__":

@@ -9,28 +9,6 @@ import time
 from Xlib import X, display as xdisplay, protocol
 
 
-def private_display():
-    """Starts an Xvfb of its own and points DISPLAY at it."""
-    for number in range(150, 250):
-        if os.path.exists("/tmp/.X11-unix/X%d" % number) or \
-                os.path.exists("/tmp/.X%d-lock" % number):
-            continue
-        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0",
-                                   "1280x800x24", "-nolisten", "tcp"],
-                                  stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                os.environ["DISPLAY"] = ":%d" % number
-                time.sleep(0.2)
-                return server
-            if server.poll() is not None:
-                break
-            time.sleep(0.05)
-        server.kill()
-    raise RuntimeError("could not start Xvfb")
-
-
 def xdotool(*args, check=True):
     result = subprocess.run(["xdotool", *[str(a) for a in args]],
                             capture_output=True, text=True, timeout=20)

@@ -110,11 +110,19 @@ X11Clipboard::GetText(std::unique_lock<std::mutex>& lock, Time time,
 	if (!fChanged.wait_until(lock, deadline, [this]() { return !fBusy; }))
 		return B_TIMED_OUT;
 
+	// The server knows who owns the clipboard now; our SelectionClear may
+	// still be waiting in the queue.
+	Window owner = XGetSelectionOwner(fDisplay, fAtoms.clipboard);
+	if (fOwned && owner != fWindow) {
+		fOwned = false;
+		fText.clear();
+	}
+
 	std::string result;
 	status_t status = B_OK;
 	if (fOwned)
 		result = fText;
-	else if (XGetSelectionOwner(fDisplay, fAtoms.clipboard) == None)
+	else if (owner == None)
 		return B_ENTRY_NOT_FOUND;
 	else {
 		fBusy = true;

@@ -17,7 +17,7 @@
 #include <Window.h>
 
 #include "EditView.h"
-#include "TestProfiles.h"
+#include "Profiles.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
 			ASSERT_EQ(symlink((build + "/share").c_str(),
 				(fFolder + "/share").c_str()), 0);
 		}
-		ASSERT_EQ(setxattr(fProgram.c_str(), "user.test:dir", "/srv/ftp", 9,
+		ASSERT_EQ(setxattr(fProgram.c_str(), "user.haulport:dir", "/srv/ftp", 9,
 			0), 0);
 	}
 
@@ -71,7 +71,7 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 		B_TITLED_WINDOW, 0);
 	BBox* box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
 		B_NAVIGABLE, B_FANCY_BORDER);
-	EditView* panel = new EditView(kFtpProfile, ref);
+	EditView* panel = new EditView(kHaulportProfile, ref);
 	box->AddChild(panel);
 	panel->MoveTo(5, 5);
 	panel->ResizeTo(325, 100);

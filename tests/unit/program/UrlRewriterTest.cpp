@@ -1,66 +1,214 @@
 #include <gtest/gtest.h>
 
-#include <String.h>
+#include <string.h>
 
-#include "TestProfiles.h"
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Profiles.h"
 #include "UrlRewriter.h"
 
 namespace {
 
+typedef std::vector<std::string> Words;
+
+// No login at all, as opposed to the empty login of "@host".
+static const char* const kNoLogin = NULL;
+
 struct RewriteCase {
 	const HandlerProfile* profile;
 	const char* argument;
-	const char* command;
+	const char* login;
+	Words words;
 };
+
+void
+PrintTo(const RewriteCase& c, std::ostream* out)
+{
+	*out << c.argument;
+}
+
+static Words
+WordsOf(const CommandLine& command)
+{
+	Words words;
+	for (int32 i = 0; i < command.CountWords(); i++)
+		words.push_back(command.WordAt(i));
+	return words;
+}
+
+static std::string
+FirstWordOf(const HandlerProfile& profile)
+{
+	std::string word(profile.commandWord);
+	return word.substr(0, word.find(' '));
+}
 
 class UrlRewriterTest : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(UrlRewriterTest, Rewrites)
 {
 	const RewriteCase& c = GetParam();
-	BString command("left over from the previous argument");
-	UrlRewriter(*c.profile).Rewrite(c.argument, command);
-	EXPECT_STREQ(command.String(), c.command);
+	CommandLine command;
+	command.SetTo("left over", 9);
+	command.SetLogin("previous", 8);
+	command.AddWord("argument", 8);
+	EXPECT_EQ(UrlRewriter(*c.profile).Rewrite(c.argument, command), nullptr);
+	EXPECT_EQ(command.Command(), FirstWordOf(*c.profile));
+	EXPECT_EQ(command.HasLogin(), c.login != NULL);
+	if (c.login != NULL) {
+		EXPECT_STREQ(command.Login(), c.login);
+	}
+	EXPECT_EQ(WordsOf(command), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ftp, UrlRewriterTest, testing::Values(
-	RewriteCase{&kFtpProfile, "ftp://host", "ftp host"},
-	RewriteCase{&kFtpProfile, "ftp://host:421", "ftp host 421"},
-	RewriteCase{&kFtpProfile, "ftp://host:21/pub/incoming/", "ftp host 21"},
-	RewriteCase{&kFtpProfile, "ftp://host/pub/file.txt", "ftp host"},
-	RewriteCase{&kFtpProfile, "ftp://host/pub?type=d", "ftp host"},
-	RewriteCase{&kFtpProfile, "ftp://host?type=d", "ftp host"},
-	RewriteCase{&kFtpProfile, "ftp://host:21#top", "ftp host 21"},
-	RewriteCase{&kFtpProfile, "ftp://host:21:22", "ftp host 21 22"},
-	RewriteCase{&kFtpProfile, "ftp://my%20host", "ftp my%20host"},
-	RewriteCase{&kFtpProfile, "ftp://[::1]:21", "ftp ::1 21"},
-	RewriteCase{&kFtpProfile, "ftp://[fe80::1%25eth0]/x", "ftp fe80::1%25eth0"},
-	RewriteCase{&kFtpProfile, "ftp://[::1", "ftp [  1"},
-	RewriteCase{&kFtpProfile, "FTP://host:21", "ftp host 21"},
-	RewriteCase{&kFtpProfile, "Ftp://host", "ftp host"},
-	RewriteCase{&kFtpProfile, "sftp://host:22", "ftp shost 22"},
-	RewriteCase{&kFtpProfile, "ftp:host", "ftp ftp host"},
-	RewriteCase{&kFtpProfile, "host", "ftp host"},
-	RewriteCase{&kFtpProfile, "host 21", "ftp host 21"},
-	RewriteCase{&kFtpProfile, "/boot/home", "ftp "},
-	RewriteCase{&kFtpProfile, "ftp://", "ftp "},
-	RewriteCase{&kFtpProfile, "", "ftp "},
-	RewriteCase{&kFtpProfile, "ftp://guest@host:21/pub", "ftp guest@host 21"},
-	RewriteCase{&kFtpProfile, "ftp://guest:secret@host:21/pub",
-		"ftp guest@host 21"},
-	RewriteCase{&kFtpProfile, "ftp://guest:se@cret@host", "ftp guest@host"},
-	RewriteCase{&kFtpProfile, "ftp://guest:secret@[::1]:21",
-		"ftp guest@::1 21"},
-	RewriteCase{&kFtpProfile, "ftp://host/a:b@c", "ftp host"},
-	RewriteCase{&kFtpProfile, "telnet://host", "ftp telnet "}));
+	RewriteCase{&kHaulportProfile, "ftp://host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:421", kNoLogin, {"host", "421"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21/pub/incoming/", kNoLogin,
+		{"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://host/pub/file.txt", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host/pub?type=d", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host?type=d", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21#top", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:21:22", kNoLogin,
+		{"host", "21", "22"}},
+	RewriteCase{&kHaulportProfile, "ftp://host::21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://my%20host", kNoLogin, {"my%20host"}},
+	RewriteCase{&kHaulportProfile, "ftp://help", kNoLogin, {"help"}},
+	RewriteCase{&kHaulportProfile, "FTP://host:21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "Ftp://host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "sftp://host:22", kNoLogin, {"shost", "22"}},
+	RewriteCase{&kHaulportProfile, "ftp:host", kNoLogin, {"ftp", "host"}},
+	RewriteCase{&kHaulportProfile, "host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "host 21", kNoLogin, {"host", "21"}},
+	RewriteCase{&kHaulportProfile, "a\tb\nc", kNoLogin, {"a\tb\nc"}},
+	RewriteCase{&kHaulportProfile, "/boot/home", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "ftp://", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "ftp://guest@host:21/pub", "guest",
+		{"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://guest:secret@host:21/pub", "guest",
+		{"host", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://guest:se@cret@host", "guest", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://-guest@host", "-guest", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://@host", "", {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp://guest@", "guest", {}},
+	RewriteCase{&kHaulportProfile, "ftp://host/a:b@c", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "telnet://host", kNoLogin, {"telnet"}}));
+
+// An address in brackets stays one word only when it is one; anything
+// else in brackets is text whose colons split it like any other.
+INSTANTIATE_TEST_SUITE_P(Brackets, UrlRewriterTest, testing::Values(
+	RewriteCase{&kHaulportProfile, "ftp://[::1]:21", kNoLogin, {"::1", "21"}},
+	RewriteCase{&kHaulportProfile, "ftp://[2001:db8::1]:2121", kNoLogin,
+		{"2001:db8::1", "2121"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::ffff:127.0.0.1]", kNoLogin,
+		{"::ffff:127.0.0.1"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7:8]", kNoLogin,
+		{"1:2:3:4:5:6:7:8"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7::]", kNoLogin,
+		{"1:2:3:4:5:6:7::"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::]", kNoLogin, {"::"}},
+	RewriteCase{&kHaulportProfile, "ftp://host:[::1]", kNoLogin, {"host", "::1"}},
+	RewriteCase{&kHaulportProfile, "ftp://[127.0.0.1:.bashrc]", kNoLogin,
+		{"[127.0.0.1", ".bashrc]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[127.0.0.1:.b*]", kNoLogin,
+		{"[127.0.0.1", ".b*]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::1", kNoLogin, {"[", "1"}},
+	RewriteCase{&kHaulportProfile, "ftp://x[::1]", kNoLogin, {"x[", "1]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::1]x", kNoLogin, {"[", "1]x"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1::2::3]", kNoLogin,
+		{"[1", "2", "3]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6:7:8:9]", kNoLogin,
+		{"[1", "2", "3", "4", "5", "6", "7", "8", "9]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[1:2:3:4:5:6::1.2.3.4]", kNoLogin,
+		{"[1", "2", "3", "4", "5", "6", "1.2.3.4]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[::1.2.3.04]", kNoLogin,
+		{"[", "1.2.3.04]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[12345::]", kNoLogin, {"[12345", "]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[:1::]", kNoLogin, {"[", "1", "]"}},
+	RewriteCase{&kHaulportProfile, "ftp://[fe80::1%]", kNoLogin,
+		{"[fe80", "1%]"}},
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%lo]:23", kNoLogin,
+		{"fe80::1%lo", "23"}},
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%25eth0.2_x-y]", kNoLogin,
+		{"fe80::1%25eth0.2_x-y"}},
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%a;b]", kNoLogin,
+		{"[fe80", "1%a;b]"}},
+	RewriteCase{&kRinglaneProfile, "telnet://[fe80::1%a b]", kNoLogin,
+		{"[fe80", "1%a", "b]"}},
+	RewriteCase{&kRinglaneProfile, "telnet://guest@[::1]:23", "guest",
+		{"::1", "23"}}));
 
 INSTANTIATE_TEST_SUITE_P(Telnet, UrlRewriterTest, testing::Values(
-	RewriteCase{&kTelnetProfile, "telnet://host:23", "telnet host 23"},
-	RewriteCase{&kTelnetProfile, "telnet://host", "telnet host"},
-	RewriteCase{&kTelnetProfile, "telnet://host:23/", "telnet host 23"},
-	RewriteCase{&kTelnetProfile, "TELNET://host", "telnet host"},
-	RewriteCase{&kTelnetProfile, "telnet://guest:pw@host:23",
-		"telnet guest@host 23"},
-	RewriteCase{&kTelnetProfile, "ftp://host", "telnet ftp "}));
+	RewriteCase{&kRinglaneProfile, "telnet://host:23", kNoLogin,
+		{"host", "23"}},
+	RewriteCase{&kRinglaneProfile, "telnet://host", kNoLogin, {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://host:23/", kNoLogin,
+		{"host", "23"}},
+	RewriteCase{&kRinglaneProfile, "TELNET://host", kNoLogin, {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://guest:pw@host:23", "guest",
+		{"host", "23"}},
+	RewriteCase{&kRinglaneProfile, "telnet://a@b@host", "a@b", {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://-a@host", "-a", {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://help.example:23", kNoLogin,
+		{"help.example", "23"}},
+	RewriteCase{&kRinglaneProfile, "telnet://?", kNoLogin, {}},
+	RewriteCase{&kRinglaneProfile, "ftp://host", kNoLogin, {"ftp"}}));
+
+struct RefusalCase {
+	const HandlerProfile* profile;
+	const char* argument;
+	const char* reason;
+};
+
+// A word of each reason, enough to tell which rule refused the URL.
+static const char* const kOptionLike = "option";
+static const char* const kClientCommand = "command of its own";
+static const char* const kZoneFetched = "zone";
+static const char* const kLoginAddressFetched = "user name";
+
+void
+PrintTo(const RefusalCase& c, std::ostream* out)
+{
+	*out << c.argument;
+}
+
+class UrlRewriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(UrlRewriterRefusalTest, Refuses)
+{
+	const RefusalCase& c = GetParam();
+	CommandLine command;
+	const char* reason = UrlRewriter(*c.profile).Rewrite(c.argument, command);
+	ASSERT_NE(reason, nullptr);
+	EXPECT_NE(strstr(reason, c.reason), nullptr) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, UrlRewriterRefusalTest, testing::Values(
+	RefusalCase{&kHaulportProfile, "ftp://-oProxy=x:21", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host:-1", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host:21:-d", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://u@-x", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://host -d", kOptionLike},
+	RefusalCase{&kHaulportProfile, "ftp://[fe80::1%lo]", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://[fe80::1%25eth0]/x", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://host:[fe80::1%lo]", kZoneFetched},
+	RefusalCase{&kHaulportProfile, "ftp://guest@[::1]:21", kLoginAddressFetched},
+	RefusalCase{&kHaulportProfile, "ftp://guest:secret@[::1]:21",
+		kLoginAddressFetched},
+	RefusalCase{&kHaulportProfile, "ftp://@[::1]", kLoginAddressFetched},
+	RefusalCase{&kRinglaneProfile, "telnet://-a:127.0.0.1", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://-l:root", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://host:-23", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://u@-x:23", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet:// -a host", kOptionLike},
+	RefusalCase{&kRinglaneProfile, "telnet://help", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://help:23", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://host:help", kClientCommand},
+	RefusalCase{&kRinglaneProfile, "telnet://guest@host 23 help",
+		kClientCommand}));
 
 }

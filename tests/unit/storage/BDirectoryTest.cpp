@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include <Directory.h>
@@ -108,6 +109,86 @@ TEST_F(BDirectoryTest, CreateFileOpensReadWriteWithDefaultMode)
 	ASSERT_EQ(fDirectory.CreateFile("file", &again, false), B_OK);
 	EXPECT_EQ(TestFolder::Read(fFolder / "file"), "");
 	EXPECT_EQ(fDirectory.CreateFile("none/x", NULL, true), B_ENTRY_NOT_FOUND);
+}
+
+
+// Permission bits given are the ones the new entry is made with, before
+// the umask, and never wider at any moment.
+TEST_F(BDirectoryTest, CreatesWithThePermissionsGiven)
+{
+	struct Case {
+		mode_t umask;
+		mode_t asked;
+		mode_t file;
+		mode_t folder;
+	};
+	const Case cases[] = {
+		{ 0, 0600, 0600, 0600 },
+		{ 0, 0700, 0700, 0700 },
+		{ 022, 0777, 0755, 0755 },
+		{ 077, 0666, 0600, 0600 },
+	};
+	int index = 0;
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.asked);
+		std::string name = "made" + std::to_string(index++);
+		mode_t mask = umask(test.umask);
+		BFile file;
+		status_t fileStatus = fDirectory.CreateFile((name + "f").c_str(),
+			&file, true, test.asked);
+		status_t folderStatus = fDirectory.CreateDirectory(
+			(name + "d").c_str(), NULL, test.asked);
+		umask(mask);
+		ASSERT_EQ(fileStatus, B_OK);
+		ASSERT_EQ(folderStatus, B_OK);
+		struct stat info;
+		ASSERT_EQ(stat((fFolder / (name + "f")).c_str(), &info), 0);
+		EXPECT_EQ(info.st_mode & 07777, test.file);
+		ASSERT_EQ(stat((fFolder / (name + "d")).c_str(), &info), 0);
+		EXPECT_EQ(info.st_mode & 07777, test.folder);
+	}
+}
+
+
+// Every name once, in batches as small as asked; Rewind starts again.
+TEST_F(BDirectoryTest, ReadsEveryEntryInBatches)
+{
+	for (int i = 0; i < 300; i++)
+		ASSERT_TRUE(TestFolder::Write(fFolder / std::to_string(i), ""));
+	std::set<std::string> expected = { ".", "..", "file", "folder", "link",
+		"dangling", "folderlink" };
+	for (int i = 0; i < 300; i++)
+		expected.insert(std::to_string(i));
+
+	const int32 counts[] = { INT_MAX, 7, 1 };
+	for (int32 count : counts) {
+		SCOPED_TRACE(count);
+		ASSERT_EQ(fDirectory.Rewind(), B_OK);
+		alignas(struct dirent) char buffer[2048];
+		struct dirent* entries = (struct dirent*)buffer;
+		std::multiset<std::string> found;
+		int32 read;
+		while ((read = fDirectory.GetNextDirents(entries, sizeof(buffer),
+				count)) > 0) {
+			EXPECT_LE(read, count);
+			char* record = buffer;
+			for (int32 i = 0; i < read; i++) {
+				struct dirent* entry = (struct dirent*)record;
+				found.insert(entry->d_name);
+				record += entry->d_reclen;
+			}
+		}
+		EXPECT_EQ(read, 0);
+		EXPECT_EQ(std::set<std::string>(found.begin(), found.end()),
+			expected);
+		EXPECT_EQ(found.size(), expected.size());
+	}
+	alignas(struct dirent) char tiny[8];
+	ASSERT_EQ(fDirectory.Rewind(), B_OK);
+	EXPECT_LT(fDirectory.GetNextDirents((struct dirent*)tiny, sizeof(tiny)),
+		0);
+	EXPECT_LT(BDirectory().GetNextDirents((struct dirent*)tiny,
+		sizeof(tiny)), 0);
 }
 
 

@@ -142,10 +142,10 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 		std::string program = executable;
 		std::string expected = module;
 		if (test.layout == kBuildTree) {
-			program = folder + "/unit_tests";
+			program = folder + "/x11_tests";
 			expected = folder + "/" kDisplayModuleName;
 		} else if (test.layout == kInstalled) {
-			program = folder + "/bin/unit_tests";
+			program = folder + "/bin/x11_tests";
 			expected = folder + "/bin/../lib/mossgate/" kDisplayModuleName;
 		}
 		if (test.layout != kAsBuilt) {

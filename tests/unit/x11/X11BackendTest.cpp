@@ -156,59 +156,16 @@ Eventually(Condition condition, int milliseconds = 5000)
 }
 
 
-// A private server, started once per process, that ends with it: the
-// server quits when its last client, the backend, goes away.
-class PrivateServer {
-public:
-	static void StartIfPossible()
-	{
-		const char* display = getenv("DISPLAY");
-		if (display == NULL || display[0] == '\0' || sStarted
-			|| !HaveTool("Xvfb"))
-			return;
-		sStarted = true;
-		int fds[2];
-		if (pipe(fds) != 0)
-			return;
-		pid_t child = fork();
-		if (child == 0) {
-			prctl(PR_SET_PDEATHSIG, SIGTERM);
-			close(fds[0]);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, 1);
-			dup2(null, 2);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-				"1280x800x24", "-nolisten", "tcp", "-terminate", (char*)NULL);
-			_exit(127);
-		}
-		close(fds[1]);
-		char number[32] = { 0 };
-		ssize_t length = 0;
-		while (length < (ssize_t)sizeof(number) - 1) {
-			ssize_t count = read(fds[0], number + length, 1);
-			if (count <= 0 || number[length] == '\n')
-				break;
-			length++;
-		}
-		close(fds[0]);
-		number[length] = '\0';
-		if (child > 0 && length > 0) {
-			setenv("DISPLAY", (std::string(":") + number).c_str(), 1);
-			sRunning = true;
-		}
-	}
-
-	// Only a server of our own may get a window manager.
-	static bool IsRunning() { return sRunning; }
-
-private:
-	static bool sStarted;
-	static bool sRunning;
-};
-
-bool PrivateServer::sStarted = false;
-bool PrivateServer::sRunning = false;
+// Only the test session's own server may get a window manager: the
+// session names it, and a probe may have been pointed elsewhere.
+bool
+OnSessionDisplay()
+{
+	const char* display = getenv("DISPLAY");
+	const char* session = getenv("MOSSGATE_TEST_DISPLAY");
+	return display != NULL && session != NULL && display[0] != '\0'
+		&& strcmp(display, session) == 0;
+}
 
 
 struct Event {
@@ -443,7 +400,6 @@ protected:
 		const char* display = getenv("DISPLAY");
 		if (display == NULL || display[0] == '\0')
 			return;
-		PrivateServer::StartIfPossible();
 		// An empty font cache of its own, so the module asks fontconfig.
 		char cache[] = "/tmp/x11test-cache-XXXXXX";
 		if (mkdtemp(cache) != NULL) {
@@ -933,7 +889,7 @@ TEST_F(X11BackendTest, TitleAndClassName)
 	EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\""),
 		std::string::npos) << properties;
 	EXPECT_NE(properties.find("WM_NAME("), std::string::npos) << properties;
-	EXPECT_NE(properties.find("WM_CLASS(STRING) = \"unit_tests\", \""),
+	EXPECT_NE(properties.find("WM_CLASS(STRING) = \"x11_tests\", \""),
 		std::string::npos) << properties;
 	EXPECT_NE(properties.find("_NET_WM_PID(CARDINAL) = "
 		+ std::to_string(getpid())), std::string::npos) << properties;
@@ -1616,8 +1572,8 @@ protected:
 		X11BackendTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
-		if (!PrivateServer::IsRunning())
-			GTEST_SKIP() << "no X server of the test's own";
+		if (!OnSessionDisplay())
+			GTEST_SKIP() << "not the test session's own X server";
 		if (!HaveTool("openbox"))
 			GTEST_SKIP() << "openbox is not installed";
 		fManager = fork();
