@@ -17,8 +17,9 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
-	imagemagick"
-BENCH_PACKAGES="libbenchmark-dev hyperfine python3 xvfb x11-utils"
+	imagemagick fonts-liberation fonts-freefont-ttf"
+BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
+	x11-utils openbox"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
 FUZZ_PACKAGES="clang"
 

@@ -154,7 +154,7 @@ TEST_P(EditViewLabelTest, LabelShowsWholeBeforeTheField)
 	BBox* box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
 		B_NAVIGABLE, B_FANCY_BORDER);
 	entry_ref ref;
-	EditView* panel = new EditView(kFtpProfile, ref);
+	EditView* panel = new EditView(kHaulportProfile, ref);
 	box->AddChild(panel);
 	panel->MoveTo(5, 5);
 	panel->ResizeTo(325, 100);
