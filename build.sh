@@ -6,7 +6,7 @@
 #   ./build.sh run [URL]   build, then open URL (or show Haulport's window)
 #   ./build.sh test        build with sanitizers, then run every test
 #   ./build.sh bench       build, then run the benchmarks
-#   ./build.sh fuzz [SEC]  fuzz the message reader for SEC seconds
+#   ./build.sh fuzz [SEC]  fuzz the message reader and the URL rewriting, SEC seconds each
 #   ./build.sh screenshots take the README's screenshots under Xvfb
 set -eu
 cd "$(dirname "$0")"

@@ -166,12 +166,13 @@ class LineServer:
     """A TCP server on a loopback address that records every connection,
     sends a greeting and closes."""
 
-    def __init__(self, greeting, host="127.0.0.1", family=socket.AF_INET):
+    def __init__(self, greeting, host="127.0.0.1", family=socket.AF_INET,
+                 port=0):
         self.greeting = greeting
         self.connections = []
         self.sock = socket.socket(family, socket.SOCK_STREAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind((host, 0))
+        self.sock.bind((host, port))
         self.sock.listen(8)
         self.sock.settimeout(0.2)
         self.host = host

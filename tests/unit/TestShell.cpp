@@ -79,3 +79,19 @@ WriteFile(const std::string& path, const std::string& content)
 	file << content;
 	return file.good();
 }
+
+
+std::string
+Printable(const std::string& text)
+{
+	std::string printable;
+	for (unsigned char c : text) {
+		char escape[8];
+		if (c < 0x20 || c == 0x7f) {
+			snprintf(escape, sizeof(escape), "\\x%02x", c);
+			printable += escape;
+		} else
+			printable += (char)c;
+	}
+	return printable;
+}

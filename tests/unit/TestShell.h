@@ -25,4 +25,8 @@ std::string ReadFile(const std::string& path);
 // Replaces a file's bytes; false when that failed.
 bool WriteFile(const std::string& path, const std::string& content);
 
+// text with its control bytes written as \xNN, so that a case's name
+// stays one line.
+std::string Printable(const std::string& text);
+
 #endif

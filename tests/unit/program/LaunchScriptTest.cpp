@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "LaunchScript.h"
 #include "Profiles.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ struct ScriptCase {
 void
 PrintTo(const ScriptCase& c, std::ostream* out)
 {
-	*out << c.text;
+	*out << c.profile->commandWord << "login=" << (c.login ? c.login : "none");
+	for (const std::string& word : c.words)
+		*out << " " << Printable(word);
 }
 
 class LaunchScriptTest : public testing::TestWithParam<ScriptCase> {};

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "Profiles.h"
+#include "TestShell.h"
 #include "UrlRewriter.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct RewriteCase {
 void
 PrintTo(const RewriteCase& c, std::ostream* out)
 {
-	*out << c.argument;
+	*out << Printable(c.argument);
 }
 
 static Words
@@ -173,7 +174,7 @@ static const char* const kLoginAddressFetched = "user name";
 void
 PrintTo(const RefusalCase& c, std::ostream* out)
 {
-	*out << c.argument;
+	*out << Printable(c.argument);
 }
 
 class UrlRewriterRefusalTest : public testing::TestWithParam<RefusalCase> {};
