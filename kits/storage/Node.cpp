@@ -158,9 +158,7 @@ BNode::SetTo(const char* path)
 		O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0)
 		return fStatus = b_from_errno(errno);
-	int flags = fcntl(fd, F_GETFL);
-	if (flags >= 0)
-		fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+	fcntl(fd, F_SETFL, 0);
 	HostPath::Clean(absolute);
 	return _Adopt(fd, absolute.c_str());
 }
