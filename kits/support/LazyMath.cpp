@@ -1,6 +1,6 @@
 // The programs link FreeType and libpng statically; of the maths library
-// they reach only floor, frexp, modf, pow and lroundf, in code an
-// argument run never calls. Loading libm at start costs every run its mapping, relocations
+// they reach only libpng's floor, frexp, modf and pow, in code that
+// decoding our icons never calls. Loading libm at start costs every run its mapping, relocations
 // and function resolvers, so these forward to it, opened on first use.
 // Only the programs link this file, and without exporting it: a library
 // loaded later binds to libm itself.
@@ -54,12 +54,4 @@ pow(double base, double exponent)
 {
 	static auto function = (double (*)(double, double))MathFunction("pow");
 	return function(base, exponent);
-}
-
-
-extern "C" long
-lroundf(float value)
-{
-	static auto function = (long (*)(float))MathFunction("lroundf");
-	return function(value);
 }

@@ -361,7 +361,8 @@ class TempFolderFailureTest(SandboxTest):
         self.assertEqual(len(scripts), 2, calls)
         for call in scripts:
             self.assertIn("O_EXCL", call)
-            self.assertIn(", 0600)", call)
+            # strace splits a call that another process interrupts.
+            self.assertRegex(call, r", 0600(\)| <unfinished)")
 
 
 class UnprivilegedFailureTest(SandboxTest):
