@@ -11,7 +11,7 @@
 #include <Window.h>
 
 #include "AppMessages.h"
-#include "LocalDirAttribute.h"
+#include "LocalDirSetting.h"
 
 static const char* const kHttpUrlType = "application/x-vnd.Be.URL.http";
 
@@ -116,7 +116,7 @@ HandlerApp::GetPreferences()
 		app_info info;
 		GetAppInfo(&info);
 		fAppRef = info.ref;
-		LocalDirAttribute(fProfile.localDirAttribute).Read(fAppRef, fLocalDir);
+		LocalDirSetting(fProfile).Read(fAppRef, fLocalDir);
 	}
 	fWaitForEnter = fProfile.waitForEnter;
 }

@@ -33,7 +33,6 @@ struct HandlerProfile {
 
 // Values both programs share.
 extern const char* const kMakerName;
-extern const char* const kVersion;
 extern const char* const kMakerHomePage;
 
 #endif

@@ -6,7 +6,7 @@
 #include <String.h>
 #include <TextControl.h>
 
-#include "LocalDirAttribute.h"
+#include "LocalDirSetting.h"
 
 static const char* const kLocalDirLabel = "Local dir";
 // Measured, never drawn: its width is the width of the icon column.
@@ -81,26 +81,22 @@ EditView::Init()
 	if (fLocalDirControl == NULL)
 		return;
 	BString localDir;
-	if (LocalDirAttribute(fProfile.localDirAttribute).Read(fRef, localDir)
-			== B_OK)
+	if (LocalDirSetting(fProfile).Read(fRef, localDir) == B_OK)
 		fLocalDirControl->SetText(localDir.String());
+	fLocalDirAsRead = fLocalDirControl->Text();
 }
 
 
+// A value the user has not changed is not written back: a run that
+// changes nothing leaves the setting, and another instance's, alone. A
+// panel never attached, in a run that never showed the window, has
+// neither read nor changed it.
 void
 EditView::Save()
 {
-	if (!fProfile.hasLocalDir)
+	if (fLocalDirControl == NULL || fLocalDirAsRead == fLocalDirControl->Text())
 		return;
-	LocalDirAttribute attribute(fProfile.localDirAttribute);
-	BString text;
-	if (fLocalDirControl != NULL)
-		text = fLocalDirControl->Text();
-	else {
-		// Never attached: the field would hold what is stored.
-		attribute.Read(fRef, text);
-	}
-	attribute.Write(fRef, text.String());
+	LocalDirSetting(fProfile).Write(fRef, fLocalDirControl->Text());
 }
 
 

@@ -3,6 +3,7 @@
 
 #include <Box.h>
 #include <Entry.h>
+#include <String.h>
 
 #include "HandlerProfile.h"
 
@@ -31,6 +32,7 @@ private:
 	entry_ref fRef;
 	BBitmap* fIcon;
 	BTextControl* fLocalDirControl;
+	BString fLocalDirAsRead;
 };
 
 #endif

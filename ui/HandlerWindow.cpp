@@ -1,5 +1,7 @@
 #include "HandlerWindow.h"
 
+#include <math.h>
+
 #include <Application.h>
 #include <Box.h>
 #include <Directory.h>
@@ -10,11 +12,17 @@
 #include <MenuItem.h>
 #include <Message.h>
 #include <Path.h>
+#include <Screen.h>
 #include <SeparatorItem.h>
 
 #include "AppMessages.h"
 #include "EditView.h"
 #include "IconMenu.h"
+
+// The window manager's title bar sits above the frame's top edge; the
+// user needs some of it, or of that edge, on the screen to move the
+// window.
+static const float kTitleHeight = 20;
 
 HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	:
@@ -26,6 +34,7 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	fEditView(NULL),
 	fMenuBar(NULL),
 	fIconItem(NULL),
+	fMenuHeight(0),
 	fViewsBuilt(false),
 	fFrameStored(false)
 {
@@ -41,8 +50,10 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 
 HandlerWindow::~HandlerWindow()
 {
-	if (!fViewsBuilt)
-		delete fEditView;
+	if (fViewsBuilt)
+		return;
+	delete fEditView;
+	delete fMenuBar;
 }
 
 
@@ -61,14 +72,6 @@ HandlerWindow::MessageReceived(BMessage* message)
 }
 
 
-void
-HandlerWindow::Show()
-{
-	_BuildViews();
-	BWindow::Show();
-}
-
-
 bool
 HandlerWindow::QuitRequested()
 {
@@ -76,6 +79,21 @@ HandlerWindow::QuitRequested()
 	fEditView->Save();
 	be_app->PostMessage(B_QUIT_REQUESTED);
 	return true;
+}
+
+
+// A frame stored on a larger screen, or made by hand, may leave the
+// window out of reach: it then opens where it opens the first time.
+void
+HandlerWindow::Show()
+{
+	_BuildMenus();
+	if (IsHidden() && !_CanBeShown(Frame())) {
+		MoveTo(fDefaultFrame.LeftTop());
+		ResizeTo(fDefaultFrame.Width(), fDefaultFrame.Height());
+	}
+	_BuildViews();
+	BWindow::Show();
 }
 
 
@@ -117,6 +135,7 @@ HandlerWindow::MakeSettingsFolder()
 status_t
 HandlerWindow::ReadSettings()
 {
+	fDefaultFrame = Frame();
 	BRect frame(0, 0, -1, -1);
 	bool found;
 	status_t status = fFrameFile.Read(frame, found);
@@ -134,13 +153,13 @@ HandlerWindow::SaveSettings()
 {
 	// The default frame's height follows from the menu bar's.
 	if (!fFrameStored)
-		_BuildViews();
+		_BuildMenus();
 	return fFrameFile.Write(Frame());
 }
 
 
-// Built at the window's current frame: a stored frame applied before the
-// views exist gives them the same frames as a window built first and
+// Built at the frame the window opens with: a stored frame applied before
+// the views exist gives them the same frames as a window built first and
 // moved and resized to it afterwards, since the box and the panel follow
 // every edge of the window.
 void
@@ -150,22 +169,20 @@ HandlerWindow::_BuildViews()
 		return;
 	fViewsBuilt = true;
 	_BuildMenus();
-
-	float width;
-	float menuHeight;
-	fMenuBar->GetPreferredSize(&width, &menuHeight);
-	if (!fFrameStored)
-		ResizeBy(0, menuHeight + 2);
-	_BuildPanel(menuHeight);
+	_BuildPanel(fMenuHeight);
 
 	AddChild(fMenuBar);
 	AddChild(fBackground);
 }
 
 
+// The menus, and the menu bar's height, which the default frame adds to
+// the window's.
 void
 HandlerWindow::_BuildMenus()
 {
+	if (fMenuBar != NULL)
+		return;
 	fMenuBar = new BMenuBar(BRect(0, 0, 195, 20), "menubar",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 	fAppMenu = new BMenu("App", B_ITEMS_IN_COLUMN);
@@ -181,6 +198,12 @@ HandlerWindow::_BuildMenus()
 	fAppMenu->AddItem(fHelpItem);
 	fAppMenu->AddItem(new BSeparatorItem());
 	fAppMenu->AddItem(fQuitItem);
+
+	float width;
+	fMenuBar->GetPreferredSize(&width, &fMenuHeight);
+	fDefaultFrame.bottom += fMenuHeight + 2;
+	if (!fFrameStored)
+		ResizeBy(0, fMenuHeight + 2);
 }
 
 
@@ -194,4 +217,22 @@ HandlerWindow::_BuildPanel(float menuHeight)
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();
 	fEditView->ResizeTo(box.right - box.left - 10, box.bottom - box.top - 10);
+}
+
+
+// Sizes are left to the size limits; what counts here is that the frame
+// is a real one and that some of its title area is on the screen.
+bool
+HandlerWindow::_CanBeShown(BRect frame)
+{
+	if (!isfinite(frame.left) || !isfinite(frame.top)
+		|| !isfinite(frame.right) || !isfinite(frame.bottom))
+		return false;
+	BScreen screen(this);
+	if (!screen.IsValid())
+		return true;
+	BRect visible = screen.Frame();
+	return frame.left <= frame.right && frame.left <= visible.right
+		&& frame.right >= visible.left && frame.top >= visible.top
+		&& frame.top - kTitleHeight <= visible.bottom;
 }

@@ -36,13 +36,16 @@ private:
 	void _BuildViews();
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
+	bool _CanBeShown(BRect frame);
 
 	const HandlerProfile& fProfile;
 	FrameFile fFrameFile;
+	BRect fDefaultFrame;
 	BBox* fBackground;
 	EditView* fEditView;
 	BMenuBar* fMenuBar;
 	IconMenu* fIconItem;
+	float fMenuHeight;
 	bool fViewsBuilt;
 	bool fFrameStored;
 	BMenu* fAppMenu;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <AppFileInfo.h>
+#include <ExecutablePath.h>
 #include <File.h>
 #include <Window.h>
 
@@ -251,16 +252,6 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 
-void
-BApplication::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BLooper::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BApplication::ReadyToRun()
@@ -320,12 +311,11 @@ BApplication::GetAppInfo(app_info* info) const
 status_t
 BApplication::_FindAppInfo(app_info* info) const
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink(kOwnExecutable, path, sizeof(path) - 1);
-	if (length < 0)
-		return b_from_errno(errno);
-	path[length] = '\0';
-	status_t status = get_ref_for_path(path, &info->ref);
+	std::string path;
+	status_t status = executable_path(&path);
+	if (status != B_OK)
+		return status;
+	status = get_ref_for_path(path.c_str(), &info->ref);
 	if (status != B_OK)
 		return status;
 
@@ -335,7 +325,7 @@ BApplication::_FindAppInfo(app_info* info) const
 	info->thread = fAppState->mainThread;
 	info->port = -1;
 	uint32 flags;
-	status = ReadExecutableInfo(path, [&](BAppFileInfo& file) {
+	status = ReadExecutableInfo(path.c_str(), [&](BAppFileInfo& file) {
 		return file.GetAppFlags(&flags); });
 	info->flags = status == B_OK ? flags : (uint32)B_MULTIPLE_LAUNCH;
 	return B_OK;

@@ -21,7 +21,6 @@ public:
 	virtual void Quit();
 	virtual bool QuitRequested();
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
-	virtual void MessageReceived(BMessage* message);
 
 	virtual void ReadyToRun();
 	virtual void ArgvReceived(int32 argc, char** argv);

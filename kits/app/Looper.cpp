@@ -162,12 +162,6 @@ BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 }
 
 
-void
-BLooper::MessageReceived(BMessage* message)
-{
-	BHandler::MessageReceived(message);
-}
-
 
 BMessage*
 BLooper::CurrentMessage() const

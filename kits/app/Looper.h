@@ -23,7 +23,6 @@ public:
 	status_t PostMessage(BMessage* message, BHandler* handler);
 
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
-	virtual void MessageReceived(BMessage* message);
 	BMessage* CurrentMessage() const;
 
 	void AddHandler(BHandler* handler);

@@ -3,76 +3,17 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include <bit>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <DataIO.h>
+#include <MessageFormat.h>
 #include <String.h>
 
-// The flattened form, every number little-endian:
-//
-//	header, 20 bytes
-//		0	4	magic, the bytes 'M' 'G' 'M' 'S'
-//		4	4	format version, 1
-//		8	4	size of the whole message in bytes, header included
-//		12	4	what
-//		16	4	number of fields
-//	then each field, in the order the fields were added
-//		0	4	type code
-//		4	1	flags: bit 0 set for a fixed-size field, others zero
-//		5	1	length N of the name, 1 to 255; the name holds no NUL
-//		6	2	zero
-//		8	4	number of items, at least 1
-//		12	N	the name
-//		then each item: its size in 4 bytes, then that many bytes
-//
-// Item bytes are the value as it sits in memory on this little-endian
-// host; a B_REF_TYPE item is the folder path, a NUL, the name and a NUL;
-// a B_MESSAGE_TYPE item is a whole flattened message. Every size and count
-// is checked against what is left of the input, and a message is at most
-// kMaxMessageSize bytes with at most kMaxFields fields, nested at most
-// kMaxNesting deep.
-
-static_assert(std::endian::native == std::endian::little,
-	"item bytes are stored as they sit in memory");
-static_assert(sizeof(BRect) == 4 * sizeof(float));
-static_assert(sizeof(BPoint) == 2 * sizeof(float));
-
-static const uint8 kMagic[4] = { 'M', 'G', 'M', 'S' };
-static const uint32 kFormatVersion = 1;
-static const size_t kHeaderSize = 20;
-static const size_t kFieldHeaderSize = 12;
-static const size_t kItemHeaderSize = 4;
-static const size_t kMaxNameLength = 255;
-static const size_t kMaxMessageSize = 16 * 1024 * 1024;
-static const size_t kMaxFields = 65536;
-static const int kMaxNesting = 32;
+// A stream is read this much at a time.
 static const size_t kReadChunk = 64 * 1024;
-static const uint8 kFixedSizeFlag = 0x01;
-
-static const char kNoBytes[1] = { 0 };
-
-
-struct BMessage::Field {
-	std::string name;
-	type_code type;
-	bool fixedSize;
-	std::vector<char> bytes;
-	// Where each item starts in bytes, and one more for the end.
-	std::vector<uint32> offsets;
-
-	int32 Count() const { return (int32)offsets.size() - 1; }
-	const char* Item(int32 index) const
-		{ return bytes.empty() ? kNoBytes : bytes.data() + offsets[index]; }
-	size_t ItemSize(int32 index) const
-		{ return offsets[index + 1] - offsets[index]; }
-	size_t FlatSize() const
-		{ return kFieldHeaderSize + name.size()
-			+ kItemHeaderSize * Count() + bytes.size(); }
-};
 
 
 struct BMessage::Data {
@@ -87,259 +28,6 @@ struct BMessage::Data {
 			index.emplace(fields[i].name, i);
 	}
 };
-
-
-// #pragma mark - checking items
-
-
-// The size every item of a type must have, or 0 when it may vary.
-static size_t
-FixedTypeSize(type_code type)
-{
-	switch (type) {
-		case B_BOOL_TYPE:
-		case B_CHAR_TYPE:
-		case B_INT8_TYPE:
-		case B_UINT8_TYPE:
-			return 1;
-		case B_INT16_TYPE:
-		case B_UINT16_TYPE:
-			return 2;
-		case B_INT32_TYPE:
-		case B_UINT32_TYPE:
-		case B_FLOAT_TYPE:
-			return 4;
-		case B_INT64_TYPE:
-		case B_UINT64_TYPE:
-		case B_DOUBLE_TYPE:
-		case B_POINT_TYPE:
-			return 8;
-		case B_RECT_TYPE:
-			return 16;
-		case B_POINTER_TYPE:
-			return sizeof(void*);
-		default:
-			return 0;
-	}
-}
-
-
-static bool
-IsStringItem(const char* bytes, size_t size)
-{
-	return size > 0 && bytes[size - 1] == '\0'
-		&& memchr(bytes, '\0', size) == bytes + size - 1;
-}
-
-
-// A folder path, then a non-empty name, each ended by a NUL.
-static bool
-IsRefItem(const char* bytes, size_t size)
-{
-	const char* end = (const char*)memchr(bytes, '\0', size);
-	if (end == NULL)
-		return false;
-	size_t pathSize = end - bytes + 1;
-	return size - pathSize > 1 && IsStringItem(bytes + pathSize,
-		size - pathSize);
-}
-
-
-// Reads the flattened form; a friend of BMessage, for its fields.
-class MessageFormat {
-public:
-	static status_t ParseMessage(const char* buffer, size_t size, int depth,
-		uint32* what, std::vector<BMessage::Field>* fields, size_t* used);
-
-private:
-	static status_t ParseField(const char* buffer, size_t size,
-		size_t* offset, int depth, BMessage::Field* field);
-};
-
-
-static bool
-IsValidItem(type_code type, const char* bytes, size_t size, int depth)
-{
-	size_t fixed = FixedTypeSize(type);
-	if (fixed != 0)
-		return size == fixed;
-	switch (type) {
-		case B_STRING_TYPE:
-		case B_MIME_STRING_TYPE:
-			return IsStringItem(bytes, size);
-		case B_REF_TYPE:
-			return IsRefItem(bytes, size);
-		case B_MESSAGE_TYPE:
-		{
-			size_t used;
-			return MessageFormat::ParseMessage(bytes, size, depth + 1, NULL,
-				NULL, &used)
-				== B_OK && used == size;
-		}
-		default:
-			return true;
-	}
-}
-
-
-static bool
-IsValidName(const char* name, size_t length)
-{
-	return length > 0 && length <= kMaxNameLength
-		&& memchr(name, '\0', length) == NULL;
-}
-
-
-// #pragma mark - reading and writing numbers
-
-
-static inline uint32
-ReadUInt32(const char* bytes)
-{
-	const uint8* b = (const uint8*)bytes;
-	return (uint32)b[0] | (uint32)b[1] << 8 | (uint32)b[2] << 16
-		| (uint32)b[3] << 24;
-}
-
-
-static inline void
-AppendUInt32(std::string& out, uint32 value)
-{
-	char bytes[4] = { (char)(value & 0xff), (char)((value >> 8) & 0xff),
-		(char)((value >> 16) & 0xff), (char)(value >> 24) };
-	out.append(bytes, 4);
-}
-
-
-// #pragma mark - parsing
-
-
-// Reads one field at buffer + *offset, which holds at least the field
-// header; on success *offset is just past the field.
-status_t
-MessageFormat::ParseField(const char* buffer, size_t size, size_t* offset,
-	int depth, BMessage::Field* field)
-{
-	const char* header = buffer + *offset;
-	type_code type = ReadUInt32(header);
-	uint8 flags = (uint8)header[4];
-	size_t nameLength = (uint8)header[5];
-	uint32 count = ReadUInt32(header + 8);
-	if ((flags & ~kFixedSizeFlag) != 0 || header[6] != 0 || header[7] != 0
-		|| type == B_ANY_TYPE || count == 0)
-		return B_BAD_DATA;
-
-	size_t position = *offset + kFieldHeaderSize;
-	if (size - position < nameLength
-		|| !IsValidName(buffer + position, nameLength))
-		return B_BAD_DATA;
-	const char* name = buffer + position;
-	position += nameLength;
-	if (count > (size - position) / kItemHeaderSize)
-		return B_BAD_DATA;
-
-	bool fixedSize = (flags & kFixedSizeFlag) != 0;
-	size_t firstSize = 0;
-	size_t dataStart = position;
-	for (uint32 i = 0; i < count; i++) {
-		if (size - position < kItemHeaderSize)
-			return B_BAD_DATA;
-		size_t itemSize = ReadUInt32(buffer + position);
-		position += kItemHeaderSize;
-		if (itemSize > size - position)
-			return B_BAD_DATA;
-		if (i == 0)
-			firstSize = itemSize;
-		else if (fixedSize && itemSize != firstSize)
-			return B_BAD_DATA;
-		if (!IsValidItem(type, buffer + position, itemSize, depth))
-			return B_BAD_DATA;
-		position += itemSize;
-	}
-
-	if (field != NULL) {
-		field->name.assign(name, nameLength);
-		field->type = type;
-		field->fixedSize = fixedSize;
-		field->offsets.reserve(count + 1);
-		field->bytes.reserve(position - dataStart - count * kItemHeaderSize);
-		size_t at = dataStart;
-		for (uint32 i = 0; i < count; i++) {
-			size_t itemSize = ReadUInt32(buffer + at);
-			at += kItemHeaderSize;
-			field->offsets.push_back((uint32)field->bytes.size());
-			field->bytes.insert(field->bytes.end(), buffer + at,
-				buffer + at + itemSize);
-			at += itemSize;
-		}
-		field->offsets.push_back((uint32)field->bytes.size());
-	}
-	*offset = position;
-	return B_OK;
-}
-
-
-// Checks the header at buffer and returns the size the message claims.
-static status_t
-ParseHeader(const char* buffer, size_t* messageSize)
-{
-	if (memcmp(buffer, kMagic, sizeof(kMagic)) != 0
-		|| ReadUInt32(buffer + 4) != kFormatVersion)
-		return B_BAD_DATA;
-	size_t claimed = ReadUInt32(buffer + 8);
-	if (claimed < kHeaderSize || claimed > kMaxMessageSize)
-		return B_BAD_DATA;
-	*messageSize = claimed;
-	return B_OK;
-}
-
-
-// Parses one message at the start of buffer; fields is null when the
-// message is only checked, as nested ones are.
-status_t
-MessageFormat::ParseMessage(const char* buffer, size_t size, int depth,
-	uint32* what, std::vector<BMessage::Field>* fields, size_t* used)
-{
-	if (depth > kMaxNesting)
-		return B_BAD_DATA;
-	size_t messageSize;
-	if (size < kHeaderSize || ParseHeader(buffer, &messageSize) != B_OK
-		|| messageSize > size)
-		return B_BAD_DATA;
-	uint32 count = ReadUInt32(buffer + 16);
-	if (count > kMaxFields
-		|| count > (messageSize - kHeaderSize)
-			/ (kFieldHeaderSize + 1 + kItemHeaderSize))
-		return B_BAD_DATA;
-
-	std::unordered_map<std::string_view, bool> names;
-	names.reserve(count);
-	if (fields != NULL)
-		fields->reserve(count);
-	size_t offset = kHeaderSize;
-	for (uint32 i = 0; i < count; i++) {
-		if (messageSize - offset < kFieldHeaderSize)
-			return B_BAD_DATA;
-		BMessage::Field field;
-		size_t start = offset;
-		status_t status = ParseField(buffer, messageSize, &offset, depth,
-			fields != NULL ? &field : NULL);
-		if (status != B_OK)
-			return status;
-		std::string_view name(buffer + start + kFieldHeaderSize,
-			(uint8)buffer[start + 5]);
-		if (!names.emplace(name, true).second)
-			return B_BAD_DATA;
-		if (fields != NULL)
-			fields->push_back(std::move(field));
-	}
-	if (offset != messageSize)
-		return B_BAD_DATA;
-	if (what != NULL)
-		*what = ReadUInt32(buffer + 12);
-	*used = messageSize;
-	return B_OK;
-}
 
 
 // #pragma mark - BMessage
@@ -545,24 +233,7 @@ BMessage::Flatten(char* buffer, ssize_t size) const
 		return B_BUFFER_OVERFLOW;
 
 	std::string flat;
-	flat.reserve(fData->flatSize);
-	flat.append((const char*)kMagic, sizeof(kMagic));
-	AppendUInt32(flat, kFormatVersion);
-	AppendUInt32(flat, (uint32)fData->flatSize);
-	AppendUInt32(flat, what);
-	AppendUInt32(flat, (uint32)fData->fields.size());
-	for (const Field& field : fData->fields) {
-		AppendUInt32(flat, field.type);
-		flat.push_back(field.fixedSize ? kFixedSizeFlag : 0);
-		flat.push_back((char)field.name.size());
-		flat.append(2, '\0');
-		AppendUInt32(flat, field.Count());
-		flat.append(field.name);
-		for (int32 i = 0; i < field.Count(); i++) {
-			AppendUInt32(flat, (uint32)field.ItemSize(i));
-			flat.append(field.Item(i), field.ItemSize(i));
-		}
-	}
+	MessageFormat::Write(what, fData->fields, fData->flatSize, flat);
 	memcpy(buffer, flat.data(), flat.size());
 	return B_OK;
 }
@@ -627,7 +298,7 @@ BMessage::Unflatten(BDataIO* stream)
 	if (status != B_OK)
 		return status;
 	size_t messageSize;
-	status = ParseHeader(buffer.data(), &messageSize);
+	status = MessageFormat::ParseHeader(buffer.data(), &messageSize);
 	if (status != B_OK)
 		return status;
 
@@ -655,7 +326,7 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 		|| type == B_ANY_TYPE)
 		return B_BAD_VALUE;
 	size_t nameLength = strlen(name);
-	if (!IsValidName(name, nameLength))
+	if (!MessageFormat::IsValidName(name, nameLength))
 		return B_BAD_VALUE;
 	if (numBytes > (ssize_t)kMaxMessageSize)
 		return B_NO_MEMORY;
@@ -668,7 +339,7 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 			return B_BAD_VALUE;
 	}
 	const char* bytes = numBytes > 0 ? (const char*)data : kNoBytes;
-	if (!IsValidItem(type, bytes, numBytes, 0))
+	if (!MessageFormat::IsValidItem(type, bytes, numBytes, 0))
 		return B_BAD_VALUE;
 
 	size_t growth = kItemHeaderSize + numBytes;

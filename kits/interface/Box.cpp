@@ -61,16 +61,6 @@ BBox::FrameResized(float, float)
 }
 
 
-void
-BBox::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BView::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BBox::SetBorder(border_style border)

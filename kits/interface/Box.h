@@ -16,7 +16,6 @@ public:
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
-	virtual void MessageReceived(BMessage* message);
 
 	virtual void SetBorder(border_style border);
 	border_style Border() const;

@@ -328,6 +328,45 @@ Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
 }
 
 
+// Each pixel is sampled at 4 x 4 points; a pixel only partly inside
+// gets the high colour with that part as its alpha.
+void
+Canvas::FillEllipse(const BRect& rect, const IntRect& clip,
+	const pattern& fill, rgb_color high, rgb_color low, drawing_mode mode)
+{
+	if (fBits == NULL || !rect.IsValid())
+		return;
+	IntRect area = pixel_rect(rect) & clip;
+	if (area.IsEmpty())
+		return;
+	float centerX = (rect.left + rect.right + 1) / 2;
+	float centerY = (rect.top + rect.bottom + 1) / 2;
+	float xRadius = (rect.Width() + 1) / 2;
+	float yRadius = (rect.Height() + 1) / 2;
+	for (int32 y = area.top; y <= area.bottom; y++) {
+		for (int32 x = area.left; x <= area.right; x++) {
+			int32 inside = 0;
+			for (int32 sample = 0; sample < 16; sample++) {
+				float dx = (x + (sample % 4 + 0.5f) / 4 - centerX) / xRadius;
+				float dy = (y + (sample / 4 + 0.5f) / 4 - centerY) / yRadius;
+				if (dx * dx + dy * dy <= 1.0f)
+					inside++;
+			}
+			if (inside == 0)
+				continue;
+			IntRect pixel(x, y, x, y);
+			if (inside == 16) {
+				FillRect(pixel, clip, fill, high, low, mode);
+				continue;
+			}
+			rgb_color color = high;
+			color.alpha = (uint8)(high.alpha * inside / 16);
+			FillRect(pixel, clip, B_SOLID_HIGH, color, low, B_OP_ALPHA);
+		}
+	}
+}
+
+
 void
 Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 	IntRect destination, const IntRect& clip, drawing_mode mode)

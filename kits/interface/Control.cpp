@@ -34,16 +34,6 @@ BControl::AttachedToWindow()
 }
 
 
-void
-BControl::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BView::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BControl::MakeFocus(bool focus)

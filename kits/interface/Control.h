@@ -20,7 +20,6 @@ public:
 	virtual ~BControl();
 
 	virtual void AttachedToWindow();
-	virtual void MessageReceived(BMessage* message);
 	virtual void MakeFocus(bool focus = true);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 

@@ -143,11 +143,7 @@ StartModule(void* module)
 	};
 	display_module_entry entry
 		= (display_module_entry)dlsym(module, kDisplayModuleEntry);
-	if (entry != NULL)
-		return entry(kDisplayBackendVersion, &kHost);
-	display_backend_entry plainEntry
-		= (display_backend_entry)dlsym(module, kDisplayBackendEntry);
-	return plainEntry != NULL ? plainEntry(kDisplayBackendVersion) : NULL;
+	return entry != NULL ? entry(kDisplayBackendVersion, &kHost) : NULL;
 }
 
 
@@ -166,8 +162,7 @@ LoadBackend()
 		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 		if (module == NULL)
 			continue;
-		if (dlsym(module, kDisplayModuleEntry) == NULL
-			&& dlsym(module, kDisplayBackendEntry) == NULL) {
+		if (dlsym(module, kDisplayModuleEntry) == NULL) {
 			dlclose(module);
 			continue;
 		}

@@ -111,16 +111,6 @@ BMenu::_DrawFrame()
 }
 
 
-void
-BMenu::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BView::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BMenu::GetPreferredSize(float* width, float* height)

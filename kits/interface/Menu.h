@@ -26,7 +26,6 @@ public:
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);
-	virtual void MessageReceived(BMessage* message);
 	virtual void GetPreferredSize(float* width, float* height);
 
 	bool AddItem(BMenuItem* item);

@@ -62,16 +62,6 @@ BMenuBar::Draw(BRect updateRect)
 }
 
 
-void
-BMenuBar::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BMenu::MessageReceived(message);
-			break;
-	}
-}
-
 
 // A press on an item opens its menu; the window's menu tracker takes
 // over from there until the menu closes.

@@ -21,7 +21,6 @@ public:
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);
-	virtual void MessageReceived(BMessage* message);
 	virtual void MouseDown(BPoint where);
 
 	void SetBorder(menu_bar_border border);

@@ -155,16 +155,6 @@ BTextControl::MakeFocus(bool focus)
 }
 
 
-void
-BTextControl::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BControl::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BTextControl::SetEnabled(bool enabled)

@@ -20,7 +20,6 @@ public:
 	virtual void Draw(BRect updateRect);
 	virtual void MouseDown(BPoint where);
 	virtual void MakeFocus(bool focus = true);
-	virtual void MessageReceived(BMessage* message);
 	virtual void SetEnabled(bool enabled);
 
 	virtual void SetText(const char* text);

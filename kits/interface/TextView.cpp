@@ -269,16 +269,6 @@ BTextView::MakeFocus(bool focus)
 }
 
 
-void
-BTextView::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BView::MessageReceived(message);
-			break;
-	}
-}
-
 
 void
 BTextView::FrameResized(float, float)

@@ -30,7 +30,6 @@ public:
 	virtual void MouseMoved(BPoint where, uint32 transit,
 		const BMessage* dragMessage);
 	virtual void MakeFocus(bool focus = true);
-	virtual void MessageReceived(BMessage* message);
 	virtual void FrameResized(float width, float height);
 
 	void SetText(const char* text);

@@ -46,16 +46,6 @@ BView::~BView()
 }
 
 
-void
-BView::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BHandler::MessageReceived(message);
-			break;
-	}
-}
-
 
 void BView::AttachedToWindow() {}
 void BView::AllAttached() {}
@@ -69,7 +59,6 @@ void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
 void BView::KeyDown(const char*, int32) {}
 void BView::KeyUp(const char*, int32) {}
-void BView::Pulse() {}
 void BView::WindowActivated(bool) {}
 bool BView::_WantsNavigationKey(char) const { return false; }
 
@@ -951,46 +940,16 @@ BView::StrokeRect(BRect rect, const pattern& fill)
 }
 
 
-// Each pixel is sampled at 4 x 4 points; a pixel only partly inside
-// gets the high colour with that part as its alpha.
 void
 BView::FillEllipse(BRect rect, const pattern& fill)
 {
 	IntRect clip;
 	Canvas* canvas = _DrawTarget(&clip);
-	if (canvas == NULL || !rect.IsValid())
+	if (canvas == NULL)
 		return;
 	BPoint origin = _OriginInWindow();
-	IntRect area = pixel_rect(rect.OffsetByCopy(origin.x, origin.y)) & clip;
-	if (area.IsEmpty())
-		return;
-	float centerX = (rect.left + rect.right + 1) / 2 + origin.x;
-	float centerY = (rect.top + rect.bottom + 1) / 2 + origin.y;
-	float xRadius = (rect.Width() + 1) / 2;
-	float yRadius = (rect.Height() + 1) / 2;
-	for (int32 y = area.top; y <= area.bottom; y++) {
-		for (int32 x = area.left; x <= area.right; x++) {
-			int32 inside = 0;
-			for (int32 sample = 0; sample < 16; sample++) {
-				float dx = (x + (sample % 4 + 0.5f) / 4 - centerX) / xRadius;
-				float dy = (y + (sample / 4 + 0.5f) / 4 - centerY) / yRadius;
-				if (dx * dx + dy * dy <= 1.0f)
-					inside++;
-			}
-			if (inside == 0)
-				continue;
-			IntRect pixel(x, y, x, y);
-			if (inside == 16) {
-				canvas->FillRect(pixel, clip, fill, fHighColor, fLowColor,
-					fDrawingMode);
-				continue;
-			}
-			rgb_color color = fHighColor;
-			color.alpha = (uint8)(fHighColor.alpha * inside / 16);
-			canvas->FillRect(pixel, clip, B_SOLID_HIGH, color, fLowColor,
-				B_OP_ALPHA);
-		}
-	}
+	canvas->FillEllipse(rect.OffsetByCopy(origin.x, origin.y), clip, fill,
+		fHighColor, fLowColor, fDrawingMode);
 }
 
 

@@ -23,7 +23,6 @@ public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
 	virtual ~BView();
 
-	virtual void MessageReceived(BMessage* message);
 
 	virtual void AttachedToWindow();
 	virtual void AllAttached();
@@ -39,7 +38,6 @@ public:
 		const BMessage* dragMessage);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void KeyUp(const char* bytes, int32 numBytes);
-	virtual void Pulse();
 	virtual void WindowActivated(bool active);
 	virtual void MakeFocus(bool focus = true);
 	virtual void GetPreferredSize(float* width, float* height);

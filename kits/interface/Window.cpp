@@ -1,6 +1,5 @@
 #include <Window.h>
 
-#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -17,6 +16,7 @@
 #include <MenuTracker.h>
 #include <Message.h>
 #include <OS.h>
+#include <ShortcutTable.h>
 #include <View.h>
 
 enum {
@@ -28,10 +28,6 @@ enum {
 // The sizes of the program's artwork a desktop may show for a window.
 static const int32 kWindowIconSizes[] = { 16, 32, 48, 64, 128, 256 };
 
-// On this host Control is the command key, so a shortcut tells only
-// whether it wants Shift and Option besides.
-static const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY
-	| B_OPTION_KEY;
 static const float kDefaultMaxSide = 32768.0f;
 
 
@@ -126,6 +122,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type,
 	fKeyMenuBar(NULL),
 	fDefaultButton(NULL),
 	fMenuTracker(NULL),
+	fShortcuts(new ShortcutTable),
 	fCanvas(NULL),
 	fPendingUpdate(new IntRect),
 	fRenderClip(NULL),
@@ -158,8 +155,7 @@ BWindow::~BWindow()
 		delete child;
 	}
 	delete fTopView;
-	for (Shortcut& shortcut : fShortcuts)
-		delete shortcut.message;
+	delete fShortcuts;
 	delete fCanvas;
 	delete fPendingUpdate;
 	delete fBackendLink;
@@ -265,16 +261,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		fMenuTracker->Update();
 }
 
-
-void
-BWindow::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		default:
-			BLooper::MessageReceived(message);
-			break;
-	}
-}
 
 
 void BWindow::FrameMoved(BPoint) {}
@@ -568,39 +554,10 @@ BWindow::Workspaces() const
 }
 
 
-static uint32
-NormalizedKey(uint32 key)
-{
-	return key < 128 ? (uint32)tolower((int)key) : key;
-}
-
-
-static uint32
-ShortcutModifiers(uint32 modifiers)
-{
-	if ((modifiers & B_CONTROL_KEY) != 0)
-		modifiers |= B_COMMAND_KEY;
-	return modifiers & kShortcutModifiers;
-}
-
-
-BWindow::Shortcut*
-BWindow::_FindShortcut(uint32 key, uint32 modifiers)
-{
-	key = NormalizedKey(key);
-	modifiers = ShortcutModifiers(modifiers | B_COMMAND_KEY);
-	for (Shortcut& shortcut : fShortcuts) {
-		if (shortcut.key == key && shortcut.modifiers == modifiers)
-			return &shortcut;
-	}
-	return NULL;
-}
-
-
 void
 BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
 {
-	AddShortcut(key, modifiers, message, NULL);
+	fShortcuts->Add(key, modifiers, message, NULL);
 }
 
 
@@ -608,57 +565,35 @@ void
 BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
 	BHandler* target)
 {
-	if (message == NULL || key == 0) {
-		delete message;
-		return;
-	}
-	RemoveShortcut(key, modifiers);
-	Shortcut shortcut = { NormalizedKey(key),
-		ShortcutModifiers(modifiers | B_COMMAND_KEY), message, target,
-		NULL };
-	fShortcuts.push_back(shortcut);
+	fShortcuts->Add(key, modifiers, message, target);
 }
 
 
 void
 BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
-	Shortcut* shortcut = _FindShortcut(key, modifiers);
-	if (shortcut == NULL)
-		return;
-	delete shortcut->message;
-	fShortcuts.erase(fShortcuts.begin() + (shortcut - fShortcuts.data()));
+	fShortcuts->Remove(key, modifiers);
 }
 
 
 bool
 BWindow::HasShortcut(uint32 key, uint32 modifiers) const
 {
-	return const_cast<BWindow*>(this)->_FindShortcut(key, modifiers) != NULL;
+	return fShortcuts->Find(key, modifiers) != NULL;
 }
 
 
 void
 BWindow::_AddItemShortcut(BMenuItem* item)
 {
-	uint32 modifiers = 0;
-	uint32 key = item != NULL ? item->Shortcut(&modifiers) : 0;
-	if (key == 0)
-		return;
-	RemoveShortcut(key, modifiers);
-	Shortcut shortcut = { NormalizedKey(key),
-		ShortcutModifiers(modifiers | B_COMMAND_KEY), NULL, NULL, item };
-	fShortcuts.push_back(shortcut);
+	fShortcuts->AddItem(item);
 }
 
 
 void
 BWindow::_RemoveItemShortcut(BMenuItem* item)
 {
-	for (size_t index = fShortcuts.size(); index-- > 0;) {
-		if (fShortcuts[index].item == item)
-			fShortcuts.erase(fShortcuts.begin() + index);
-	}
+	fShortcuts->RemoveItem(item);
 }
 
 
@@ -891,7 +826,8 @@ BWindow::_HandleShortcut(BMessage* message)
 			return false;
 		rawChar = (uint8)bytes[0];
 	}
-	Shortcut* shortcut = _FindShortcut((uint32)rawChar, (uint32)modifiers);
+	const ShortcutTable::Shortcut* shortcut
+		= fShortcuts->Find((uint32)rawChar, (uint32)modifiers);
 	if (shortcut == NULL)
 		return false;
 	if (shortcut->item != NULL) {

@@ -12,6 +12,7 @@ class BButton;
 class BMenuBar;
 class BMenuItem;
 class MenuTracker;
+class ShortcutTable;
 class BMessage;
 class BView;
 class BackendWindow;
@@ -33,7 +34,6 @@ public:
 	virtual void Quit();
 	virtual bool QuitRequested();
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
-	virtual void MessageReceived(BMessage* message);
 	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
@@ -117,14 +117,6 @@ private:
 	friend class MenuWindow;
 	class BackendLink;
 
-	struct Shortcut {
-		uint32 key;
-		uint32 modifiers;
-		BMessage* message;
-		BHandler* target;
-		BMenuItem* item;
-	};
-
 	void _BoundsChanged();
 	void _CreateBackendWindow();
 	void _SetBackendIcons();
@@ -138,7 +130,6 @@ private:
 	void _MouseToView(BView* view, uint32 what, BPoint where,
 		uint32 transit);
 	void _CollectNavigable(BView* view, std::vector<BView*>& views);
-	Shortcut* _FindShortcut(uint32 key, uint32 modifiers);
 
 	// For the views.
 	Canvas* _DrawingCanvas() const;
@@ -174,7 +165,7 @@ private:
 	BMenuBar* fKeyMenuBar;
 	BButton* fDefaultButton;
 	MenuTracker* fMenuTracker;
-	std::vector<Shortcut> fShortcuts;
+	ShortcutTable* fShortcuts;
 
 	Canvas* fCanvas;
 	IntRect* fPendingUpdate;

@@ -268,6 +268,18 @@ BNode::_SetStat(const struct stat& st, uint32 which)
 }
 
 
+status_t
+BNode::CheckWriteAccess() const
+{
+	if (fStatus != B_OK)
+		return fStatus;
+	if (fPath == NULL)
+		return B_NO_INIT;
+	return faccessat(AT_FDCWD, fPath, W_OK, AT_EACCESS) == 0 ? B_OK
+		: b_from_errno(errno);
+}
+
+
 ssize_t
 BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	void* buffer, size_t length) const

@@ -34,6 +34,9 @@ public:
 
 	virtual status_t GetStat(struct stat* st) const;
 	status_t Sync();
+	// B_OK when this process may change the node, its attributes
+	// included: it has write permission on a volume that is writable.
+	status_t CheckWriteAccess() const;
 
 	// Bytes read or written, or an error. A read gives the stored bytes
 	// whatever type they were written with (GetAttrInfo tells the type).

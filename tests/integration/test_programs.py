@@ -400,20 +400,6 @@ class UnprivilegedFailureTest(SandboxTest):
             self.assertEqual(f.read(), b"previous")
         self.assertEqual(os.listdir(os.path.dirname(settings)), ["settings"])
 
-    def test_unwritable_executable_beeps_once(self):
-        program = self.box.install("Haulport")
-        os.setxattr(program, "user.haulport:dir", b"abc\0")
-        if self.owner is not None:
-            os.chown(program, 0, 0)
-        else:
-            os.chmod(program, 0o555)
-        beeps = os.path.join(self.box.records, "beeps")
-        result = self.box.run(program, "ftp://a",
-                              env=self.box.env(MOSSGATE_BEEP_LOG=beeps))
-        self.assertEqual(exit_status(result), 0)
-        with open(beeps) as f:
-            self.assertEqual(f.read(), "beep\n")
-
     def _ids(self):
         if self.owner is None:
             return os.getuid(), os.getgid()
@@ -530,15 +516,16 @@ class FrameFileTest(SandboxTest):
 
 class LocalDirTest(SandboxTest):
     CASES = [
-        (b"abc\0", "abc", b"abc\0"),
-        (b"abc", "abc", b"abc\0"),
-        (b"ab\0cd\0", "ab", b"ab\0"),
-        (b"x" * 5000, "x" * 4095, b"x" * 4095 + b"\0"),
-        (b"\0", "", None),
+        (b"abc\0", "abc"),
+        (b"abc", "abc"),
+        (b"ab\0cd\0", "ab"),
+        (b"x" * 5000, "x" * 4095),
+        (b"\0", ""),
     ]
 
-    def test_read_and_written_back(self):
-        for stored, local_dir, after in self.CASES:
+    def test_read_and_left_as_it_is(self):
+        # A run that changes nothing writes nothing back.
+        for stored, local_dir in self.CASES:
             with self.subTest(stored=stored[:12], size=len(stored)):
                 # Values past 4000 bytes need a file system that holds
                 # them, such as tmpfs; ext4 does not.
@@ -553,12 +540,8 @@ class LocalDirTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 with open(os.path.join(box.script_folder("Haulport"), "1")) as f:
                     self.assertEqual(f.read().split("\n")[1], "cd " + local_dir)
-                names = os.listxattr(program)
-                if after is None:
-                    self.assertNotIn("user.haulport:dir", names)
-                else:
-                    self.assertEqual(os.getxattr(program, "user.haulport:dir"),
-                                     after)
+                self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                                 stored)
 
 
 class ResourcesTest(unittest.TestCase):
@@ -629,9 +612,11 @@ class RefusalTest(SandboxTest):
                     with open(os.path.join(folder, name)) as f:
                         self.assertIn(" -- '%s'\n" % host, f.read())
                 self.assertIsNotNone(read_frame(box.settings_file(program)))
+                # The run quits as any run does, and writes back no value
+                # that it did not change.
                 if program == "Haulport":
                     self.assertEqual(os.getxattr(path, "user.haulport:dir"),
-                                     b"abc\0")
+                                     b"abc")
 
 
 class ClientArgumentsTest(SandboxTest):

@@ -2,19 +2,72 @@
 hold: linked folders, links, pipes, read-only files, kills, shared
 programs and reinstalls."""
 
+import math
 import os
+import pwd
 import random
+import shutil
 import signal
 import stat
 import subprocess
 import time
 import unittest
 
-from harness import (Sandbox, SandboxTest, exit_status, read_frame,
-                     write_frame)
+from harness import (BUILD_DIR, Sandbox, SandboxTest, exit_status,
+                     read_frame, write_frame)
+from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
 STORED = (10, 20, 500, 180)
+ATTRIBUTE = "user.haulport:dir"
+MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
+# The test session's X server, 1280x800: nothing else types into it.
+HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
+# The window as it first opens, and where its "Local dir" field is.
+DEFAULT_GEOMETRY = (300, 200, 337, 134)
+FIELD = (120, 21 + 2 + 5 + 60 + 10)
+
+
+def script_line(box, number, line=1):
+    path = os.path.join(box.script_folder("Haulport"), str(number))
+    with open(path) as f:
+        return f.read().split("\n")[line]
+
+
+class WindowRuns:
+    """Starts a program's window on the test session's display, as the
+    sandbox's owner, and drives it."""
+
+    def start_window(self, box, program):
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
+        # The icons beside the program, as installed: the menu bar's
+        # height depends on them.
+        icons = os.path.join(box.root, "share", "icons")
+        if not os.path.isdir(icons):
+            shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"), icons)
+        path = os.path.join(box.bin, program)
+        command = [path]
+        if box.owner is not None:
+            entry = pwd.getpwnam(box.owner)
+            command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
+                       str(entry.pw_gid), "--clear-groups", "--", path]
+        env = box.env(DISPLAY=os.environ["DISPLAY"],
+                      MOSSGATE_DISPLAY_MODULE=MODULE,
+                      MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
+        process = subprocess.Popen(command, env=env, cwd=box.home,
+                                   stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        window = desktop.wait_window(program)[0]
+        desktop.focus(window)
+        return desktop, window, process
+
+    def quit_window(self, desktop, process):
+        desktop.key("ctrl+q")
+        _, err = process.communicate(timeout=15)
+        self.assertEqual(process.returncode, 0, err[-3000:])
 
 
 class SettingsFolderTest(SandboxTest):
@@ -177,6 +230,170 @@ class LocalDirTypeTest(SandboxTest):
             self.assertEqual(f.read().split("\n")[1], "cd /srv/abc")
         self.assertEqual(os.getxattr(program, "user.haulport:dir"),
                          b"/srv/abc\0")
+
+
+
+class ReinstallTest(unittest.TestCase):
+    def test_install_over_an_installed_copy_keeps_its_attribute(self):
+        prefix = Sandbox()
+        self.addCleanup(prefix.close)
+
+        def install():
+            subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix",
+                            prefix.root], check=True, capture_output=True)
+        install()
+        program = os.path.join(prefix.root, "bin", "Haulport")
+        os.setxattr(program, ATTRIBUTE, b"/srv/ftp\0")
+        # An older file in its place: the install copies the new one in.
+        os.utime(program, (0, 0))
+        install()
+        self.assertNotEqual(os.stat(program).st_mtime, 0)
+        self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/ftp\0")
+        result = prefix.run(program, "ftp://h")
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(script_line(prefix, 1), "cd /srv/ftp")
+
+
+class ThrowawayUser:
+    """An ordinary account made for the class and removed after it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root to make an ordinary user")
+        if shutil.which("useradd") is None:
+            raise unittest.SkipTest("needs useradd to make an ordinary user")
+        cls.user = "mossgate-t%d" % os.getpid()
+        subprocess.run(["useradd", "--system", "--no-create-home",
+                        "--shell", "/usr/sbin/nologin", cls.user],
+                       check=True)
+        # Runs even when the rest of the class's set-up fails.
+        cls.addClassCleanup(subprocess.run, ["userdel", cls.user])
+        super().setUpClass()
+
+    def shared_program(self):
+        """A sandbox of the user's with a root-owned copy of Haulport,
+        carrying the administrator's default."""
+        box = Sandbox(self.user)
+        self.addCleanup(box.close)
+        program = box.install("Haulport")
+        os.setxattr(program, ATTRIBUTE, b"/srv/shared\0")
+        for path in (program, box.bin):
+            os.chown(path, 0, 0)
+            os.chmod(path, 0o755)
+        return box, program
+
+    def own_file(self, box):
+        return os.path.join(box.config, "Mossgate", "Haulport", "local-dir")
+
+
+class SharedProgramTest(ThrowawayUser, unittest.TestCase):
+    def test_default_is_read_and_nothing_is_written(self):
+        box, program = self.shared_program()
+        beeps = os.path.join(box.records, "beeps")
+        result = box.run(program, "ftp://h",
+                         env=box.env(MOSSGATE_BEEP_LOG=beeps))
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(script_line(box, 1), "cd /srv/shared")
+        self.assertFalse(os.path.exists(beeps))
+        self.assertFalse(os.path.exists(self.own_file(box)))
+        self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
+
+    def test_own_value_comes_before_the_default(self):
+        for stored, line in [(b"/home/me/dl\0", "cd /home/me/dl"),
+                             (b"/home/me/dl", "cd /home/me/dl"),
+                             (b"", "cd ")]:
+            with self.subTest(stored=stored):
+                box, program = self.shared_program()
+                own = self.own_file(box)
+                os.makedirs(os.path.dirname(own))
+                with open(own, "wb") as f:
+                    f.write(stored)
+                result = box.run(program, "ftp://h")
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                self.assertEqual(script_line(box, 1), line)
+                with open(own, "rb") as f:
+                    self.assertEqual(f.read(), stored)
+
+    def test_own_pipe_counts_as_no_value(self):
+        box, program = self.shared_program()
+        own = self.own_file(box)
+        os.makedirs(os.path.dirname(own))
+        os.mkfifo(own)
+        result = box.run(program, "ftp://h", timeout=15)
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(script_line(box, 1), "cd /srv/shared")
+
+
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
+    def test_edited_value_is_the_users_own(self):
+        box, program = self.shared_program()
+        desktop, window, process = self.start_window(box, "Haulport")
+        desktop.click(window, *FIELD)
+        desktop.key("ctrl+a")
+        desktop.type("/home/me/dl")
+        self.quit_window(desktop, process)
+        with open(self.own_file(box), "rb") as f:
+            self.assertEqual(f.read(), b"/home/me/dl\0")
+        self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
+        self.assertFalse(os.path.exists(os.path.join(box.records, "beeps")))
+        box.run(program, "ftp://h")
+        self.assertEqual(script_line(box, 1), "cd /home/me/dl")
+
+        # Cleared, the user's own value goes and the default is back.
+        desktop, window, process = self.start_window(box, "Haulport")
+        desktop.click(window, *FIELD)
+        desktop.key("ctrl+a", "Delete")
+        self.quit_window(desktop, process)
+        self.assertFalse(os.path.exists(self.own_file(box)))
+        box.run(program, "ftp://h")
+        self.assertEqual(script_line(box, 2), "cd /srv/shared")
+
+    def test_unwritable_settings_folder_beeps_once(self):
+        box, program = self.shared_program()
+        desktop, window, process = self.start_window(box, "Haulport")
+        os.chmod(os.path.join(box.config, "Mossgate", "Haulport"), 0o500)
+        desktop.click(window, *FIELD)
+        desktop.type("x")
+        self.quit_window(desktop, process)
+        with open(os.path.join(box.records, "beeps")) as f:
+            self.assertEqual(f.read(), "beep\n")
+        self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
+
+
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+class ShownFrameTest(WindowRuns, SandboxTest):
+    """A stored frame, and where the window opens with it on the tests'
+    1280x800 screen."""
+
+    CASES = [
+        ("not a number", (math.nan, 0, 1, 1), DEFAULT_GEOMETRY),
+        ("infinite", (0, 0, math.inf, 100), DEFAULT_GEOMETRY),
+        ("wholly off the screen", (5000, 5000, 5336, 5133),
+         DEFAULT_GEOMETRY),
+        ("title above the screen", (100, -50, 436, 300), DEFAULT_GEOMETRY),
+        ("partly off, title on it", (1200, 700, 1536, 833),
+         (1200, 700, 337, 134)),
+        ("taller than the limits", (10, 20, 500, 400), (10, 20, 491, 381)),
+    ]
+
+    def test_window_opens_where_it_can_be_reached(self):
+        for name, stored, geometry in self.CASES:
+            with self.subTest(case=name):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                box.install("Ringlane")
+                settings = box.settings_file("Ringlane")
+                write_frame(settings, *stored)
+                desktop, window, process = self.start_window(box, "Ringlane")
+                shown = desktop.geometry(window)
+                self.quit_window(desktop, process)
+                self.assertEqual(shown, geometry)
+                left, top, width, height = geometry
+                self.assertEqual(read_frame(settings),
+                                 (left, top, left + width - 1,
+                                  top + height - 1))
 
 
 if __name__ == "__main__":

@@ -63,6 +63,11 @@ public:
 	void StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
 		const IntRect& clip, const pattern& fill, rgb_color high,
 		rgb_color low, drawing_mode mode);
+	// Covers the ellipse inside rect, its edge pixels blended by how
+	// much of them it covers.
+	void FillEllipse(const BRect& rect, const IntRect& clip,
+		const pattern& fill, rgb_color high, rgb_color low,
+		drawing_mode mode);
 	void DrawBitmap(const BBitmap* bitmap, IntRect source,
 		IntRect destination, const IntRect& clip, drawing_mode mode);
 	// Draws with the baseline starting at (x, y); returns the width.

@@ -107,6 +107,9 @@ public:
 
 	// B_OK when a display is there, B_NO_DISPLAY otherwise.
 	virtual status_t InitCheck() const = 0;
+	// The whole screen, in the coordinates of window frames; it may be
+	// asked from any thread, and asks the display nothing (the null
+	// backend answers a screen of its own).
 	virtual BRect ScreenFrame() const = 0;
 	virtual void Beep() = 0;
 	// A new hidden window, or null. The listener outlives the window.
@@ -132,10 +135,6 @@ public:
 	}
 };
 
-// A module exports this function under kDisplayBackendEntry; it returns
-// null when it cannot reach its display.
-typedef DisplayBackend* (*display_backend_entry)(int32 interfaceVersion);
-#define kDisplayBackendEntry "mossgate_display_backend"
 static const int32 kDisplayBackendVersion = 2;
 
 // What a module may call in the kit. The loader hands it to the module's
@@ -149,8 +148,8 @@ struct DisplayModuleHost {
 	void (*setBeepHook)(status_t (*hook)());
 };
 
-// The loader prefers this entry; kDisplayBackendEntry is the fallback for
-// a module that needs nothing from the kit.
+// A module exports this function under kDisplayModuleEntry; it returns
+// null when it cannot reach its display.
 typedef DisplayBackend* (*display_module_entry)(int32 interfaceVersion,
 	const DisplayModuleHost* host);
 #define kDisplayModuleEntry "mossgate_display_module"

@@ -60,10 +60,6 @@ private:
 	std::unordered_map<uint64, GlyphImage> fGlyphs;
 };
 
-// Decodes the next UTF-8 character of string at *offset; an invalid
-// byte counts as one U+FFFD.
-uint32 next_code_point(const char* string, int32 length, int32* offset);
-
 FontEngine* font_engine(BFont::family_id family);
 
 // Replaces the plain family's file (the display module does this once it

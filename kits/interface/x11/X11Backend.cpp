@@ -18,6 +18,8 @@
 #include <chrono>
 #include <thread>
 
+#include <ExecutablePath.h>
+
 #include "X11Clipboard.h"
 #include "X11Window.h"
 
@@ -54,14 +56,10 @@ IgnoreError(Display*, XErrorEvent* error)
 static std::string
 ExecutableLeafName()
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
 	std::string leaf = "mossgate";
-	if (length > 0) {
-		path[length] = '\0';
-		const char* slash = strrchr(path, '/');
-		leaf = slash != NULL ? slash + 1 : path;
-	}
+	std::string path;
+	if (executable_path(&path) == B_OK)
+		leaf = path.substr(path.rfind('/') + 1);
 	for (char& character : leaf)
 		character = (char)tolower((unsigned char)character);
 	return leaf;

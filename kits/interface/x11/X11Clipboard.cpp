@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include <UTF8.h>
+
 // Whatever another client sends beyond this is refused.
 static const size_t kMaxReceivedBytes = 64 * 1024 * 1024;
 
@@ -16,19 +18,10 @@ static std::string
 Latin1FromUTF8(const std::string& text)
 {
 	std::string latin;
-	for (size_t index = 0; index < text.size();) {
-		uint8 lead = (uint8)text[index];
-		uint32 value = lead;
-		size_t extra = lead < 0x80 ? 0 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2
-			: lead >= 0xc0 ? 1 : 0;
-		if (extra > 0 && index + extra < text.size()) {
-			value = lead & (0x3f >> extra);
-			for (size_t next = 1; next <= extra; next++)
-				value = (value << 6) | ((uint8)text[index + next] & 0x3f);
-		} else if (lead >= 0x80)
-			value = '?';
-		index += extra + 1;
-		latin += value < 0x100 ? (char)value : '?';
+	int32 length = (int32)text.size();
+	for (int32 offset = 0; offset < length;) {
+		uint32 codePoint = next_code_point(text.data(), length, &offset);
+		latin += codePoint < 0x100 ? (char)codePoint : '?';
 	}
 	return latin;
 }

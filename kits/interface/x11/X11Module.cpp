@@ -52,10 +52,3 @@ mossgate_display_module(int32 interfaceVersion, const DisplayModuleHost* host)
 	}
 	return backend;
 }
-
-
-MODULE_EXPORT DisplayBackend*
-mossgate_display_backend(int32 interfaceVersion)
-{
-	return mossgate_display_module(interfaceVersion, NULL);
-}

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <InterfaceDefs.h>
+#include <UTF8.h>
 
 #include "X11Backend.h"
 #include "X11Image.h"
@@ -37,29 +38,14 @@ ValidUTF8(const char* text)
 	std::string valid;
 	if (text == NULL)
 		return valid;
-	size_t length = strnlen(text, kMaxTitleBytes);
-	for (size_t index = 0; index < length;) {
-		uint8 lead = (uint8)text[index];
-		size_t extra = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1
-			: (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : 4;
-		bool good = extra < 4 && index + extra < length;
-		uint32 value = extra == 0 ? lead : lead & (0x3f >> extra);
-		for (size_t next = 1; good && next <= extra; next++) {
-			uint8 byte = (uint8)text[index + next];
-			good = (byte & 0xc0) == 0x80;
-			value = (value << 6) | (byte & 0x3f);
-		}
-		static const uint32 kMinimum[] = { 0, 0x80, 0x800, 0x10000 };
-		if (good && (value < kMinimum[extra] || value > 0x10ffff
-				|| (value >= 0xd800 && value <= 0xdfff)))
-			good = false;
-		if (good) {
-			valid.append(text + index, extra + 1);
-			index += extra + 1;
-		} else {
+	int32 length = (int32)strnlen(text, kMaxTitleBytes);
+	for (int32 offset = 0; offset < length;) {
+		int32 start = offset;
+		uint32 codePoint = next_code_point(text, length, &offset);
+		if (codePoint == kReplacementCharacter && offset == start + 1)
 			valid += "\xef\xbf\xbd";
-			index++;
-		}
+		else
+			valid.append(text + start, offset - start);
 	}
 	return valid;
 }

@@ -119,6 +119,16 @@ DrawCases()
 			},
 			{ { 0, 3, kRed }, { 9, 3, kRed }, { 5, 5, kWhite },
 				{ 0, 0, kWhite } } },
+		// A circle of radius 5 in a 10 x 10 box: 10 of the 16 samples of
+		// pixel (1, 1) fall inside it, so it gets 10/16 of the red.
+		{ "ellipse_blends_its_edge", BRect(0, 0, 11, 11), kWhite,
+			[](BView* view) {
+				view->SetHighColor(kRed);
+				view->FillEllipse(BRect(0, 0, 9, 9));
+			},
+			{ { 5, 5, kRed }, { 0, 5, kRed }, { 5, 9, kRed }, { 0, 0, kWhite },
+				{ 9, 9, kWhite }, { 10, 5, kWhite },
+				{ 1, 1, { 255, 96, 96, 255 } } } },
 	};
 	return cases;
 }

@@ -167,6 +167,8 @@ TEST_F(BNodeTest, RefusesBadNamesAndArguments)
 
 
 // A user who may not change the file gets the system's refusal back.
+// The node's owner may write it; another user is told so beforehand and
+// gets the system's error from the write.
 TEST_F(BNodeTest, WriteFailsWithTheSystemError)
 {
 	if (geteuid() != 0)
@@ -181,6 +183,8 @@ TEST_F(BNodeTest, WriteFailsWithTheSystemError)
 		BNode node(fPath.c_str());
 		if (node.InitCheck() != B_OK)
 			_exit(101);
+		if (node.CheckWriteAccess() != B_PERMISSION_DENIED)
+			_exit(103);
 		ssize_t written = node.WriteAttr("a", B_STRING_TYPE, 0, "x", 2);
 		_exit(written == B_PERMISSION_DENIED ? 0
 			: written == B_NOT_ALLOWED ? 1 : 102);
@@ -189,6 +193,7 @@ TEST_F(BNodeTest, WriteFailsWithTheSystemError)
 	ASSERT_EQ(waitpid(child, &status, 0), child);
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_LE(WEXITSTATUS(status), 1);
+	EXPECT_EQ(fNode.CheckWriteAccess(), B_OK);
 	EXPECT_EQ(Xattr(fPath, "user.a"), "<" + std::string(strerror(ENODATA))
 		+ ">");
 }

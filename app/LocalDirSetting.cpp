@@ -1,0 +1,142 @@
+#include "LocalDirSetting.h"
+
+#include <Beep.h>
+#include <Entry.h>
+#include <File.h>
+#include <FindDirectory.h>
+#include <Node.h>
+#include <Path.h>
+#include <ReplaceFile.h>
+#include <TypeConstants.h>
+
+static const char* const kUserFileName = "local-dir";
+
+
+// The text ends at the first NUL of what was read, or after it all.
+static status_t
+TakeText(ssize_t bytesRead, char* buffer, BString& destination)
+{
+	if (bytesRead < 0)
+		return bytesRead;
+	buffer[bytesRead] = '\0';
+	destination = buffer;
+	return B_OK;
+}
+
+
+LocalDirSetting::LocalDirSetting(const HandlerProfile& profile)
+	:
+	fProfile(profile)
+{
+}
+
+
+status_t
+LocalDirSetting::Read(const entry_ref& executable, BString& destination)
+	const
+{
+	BNode node(&executable);
+	if (_KeptPerUser(node) && _ReadUserFile(destination) == B_OK)
+		return B_OK;
+	return _ReadAttribute(node, destination);
+}
+
+
+status_t
+LocalDirSetting::Write(const entry_ref& executable, const char* text) const
+{
+	BNode node(&executable);
+	BString value(text);
+	status_t status = _KeptPerUser(node) ? _WriteUserFile(value)
+		: _WriteAttribute(node, value);
+	if (status != B_OK)
+		beep();
+	return status;
+}
+
+
+bool
+LocalDirSetting::_KeptPerUser(const BNode& executable) const
+{
+	return executable.InitCheck() == B_OK
+		&& executable.CheckWriteAccess() != B_OK;
+}
+
+
+status_t
+LocalDirSetting::_UserFile(BPath& path) const
+{
+	BPath settings;
+	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &settings,
+		false);
+	if (status == B_OK)
+		status = settings.Append(fProfile.settingsPath);
+	if (status == B_OK)
+		status = settings.GetParent(&path);
+	if (status == B_OK)
+		status = path.Append(kUserFileName);
+	return status;
+}
+
+
+status_t
+LocalDirSetting::_ReadAttribute(const BNode& executable,
+	BString& destination) const
+{
+	char buffer[kReadLimit + 1];
+	return TakeText(executable.ReadAttr(fProfile.localDirAttribute,
+		B_STRING_TYPE, 0, buffer, kReadLimit), buffer, destination);
+}
+
+
+// Only a regular file is read: a pipe in its place would hold the
+// program up.
+status_t
+LocalDirSetting::_ReadUserFile(BString& destination) const
+{
+	BPath path;
+	status_t status = _UserFile(path);
+	if (status != B_OK)
+		return status;
+	BFile file(path.Path(), B_READ_ONLY);
+	status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	if (!file.IsFile())
+		return B_ENTRY_NOT_FOUND;
+
+	char buffer[kReadLimit + 1];
+	return TakeText(file.ReadAt(0, buffer, kReadLimit), buffer, destination);
+}
+
+
+status_t
+LocalDirSetting::_WriteAttribute(BNode& executable, const BString& text)
+	const
+{
+	if (text.Length() == 0) {
+		executable.RemoveAttr(fProfile.localDirAttribute);
+		return B_OK;
+	}
+	ssize_t size = text.Length() + 1;
+	ssize_t written = executable.WriteAttr(fProfile.localDirAttribute,
+		B_STRING_TYPE, 0, text.String(), size);
+	if (written == size)
+		return B_OK;
+	return written < 0 ? (status_t)written : (status_t)B_IO_ERROR;
+}
+
+
+status_t
+LocalDirSetting::_WriteUserFile(const BString& text) const
+{
+	BPath path;
+	status_t status = _UserFile(path);
+	if (status != B_OK)
+		return status;
+	if (text.Length() == 0) {
+		BEntry(path.Path()).Remove();
+		return B_OK;
+	}
+	return replace_file(path.Path(), text.String(), text.Length() + 1);
+}
