@@ -215,5 +215,10 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::string argument((const char*)data, strnlen((const char*)data, size));
 	CheckProgram(kHaulportProfile, argument.c_str());
 	CheckProgram(kRinglaneProfile, argument.c_str());
+	// The same bytes as a bracketed host: what passes for an address
+	// there must be one to the resolver too.
+	std::string bracketed = "[" + argument + "]";
+	CheckProgram(kHaulportProfile, bracketed.c_str());
+	CheckProgram(kRinglaneProfile, bracketed.c_str());
 	return 0;
 }

@@ -24,6 +24,7 @@
 // window.
 static const float kTitleHeight = 20;
 
+
 HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	:
 	BWindow(BRect(300, 200, 636, 310), profile.displayName, B_TITLED_WINDOW,

@@ -15,10 +15,11 @@ class IconMenu;
 
 // The settings window: a menu bar with the icon item and its App menu,
 // and a box holding the settings panel. It keeps its frame from one run
-// to the next. A run that never shows it needs only its frame and the
-// panel's setting: the views, with their icons and font metrics, are
-// made when the window is first shown, or when its frame depends on the
-// menu bar's height because none was stored.
+// to the next, and opens where the user can reach it. A run that never
+// shows it needs only its frame and the panel's setting: the views, with
+// their icons and font metrics, are made when the window is first shown,
+// or when its frame depends on the menu bar's height because none was
+// stored.
 class HandlerWindow : public BWindow {
 public:
 	HandlerWindow(const HandlerProfile& profile);

@@ -58,12 +58,13 @@ ReadXattr(int fd, const std::string& name, std::vector<char>& value)
 }
 
 
-// One read into room for the largest value a user attribute can have,
+// Values mostly fit the room a reader asks for: then one read does,
 // without asking for the size first.
 static status_t
-ReadValue(int fd, const std::string& name, std::vector<char>& value)
+ReadValue(int fd, const std::string& name, size_t room,
+	std::vector<char>& value)
 {
-	value.resize(kMaxXattrValue);
+	value.resize(room);
 	ssize_t read = fgetxattr(fd, name.c_str(), value.data(), value.size());
 	if (read >= 0) {
 		value.resize(read);
@@ -307,7 +308,12 @@ BNode::ReadAttr(const char* name, type_code type, off_t offset,
 	}
 
 	std::vector<char> value;
-	status = ReadValue(fFd, valueName, value);
+	// Never no room at all: a read of no bytes asks for the size.
+	size_t room = kMaxXattrValue;
+	if ((uint64)offset < kMaxXattrValue
+		&& length < kMaxXattrValue - (size_t)offset)
+		room = (size_t)offset + length + 1;
+	status = ReadValue(fFd, valueName, room, value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())

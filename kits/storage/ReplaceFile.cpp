@@ -51,8 +51,6 @@ FindTarget(const std::string& path, Target& target)
 	if (target.exists) {
 		if ((info.st_mode & S_IWUSR) == 0)
 			return B_PERMISSION_DENIED;
-		if (faccessat(AT_FDCWD, place.c_str(), W_OK, AT_EACCESS) != 0)
-			return b_from_errno(errno);
 		target.permissions = info.st_mode & 07777;
 	}
 	HostPath::Split(place, target.folder, target.leaf);

@@ -11,8 +11,9 @@
 //   file written beside it.
 // - A replaced file keeps its permission bits; a new one gets 0666 less
 //   the umask.
-// - A file without its owner's write permission, or one this process may
-//   not write, is left as it is: B_PERMISSION_DENIED.
+// - A file without its owner's write permission is left as it is:
+//   B_PERMISSION_DENIED. Otherwise what counts is whether this process
+//   may write the folder, as for any rename.
 // - Anything else that is not a regular file (a pipe, a link to no
 //   file) is replaced by a regular file; a folder gives B_IS_A_DIRECTORY.
 //

@@ -126,8 +126,9 @@ GOES_NOWHERE = "nowhere"     # the client connects to nothing
 
 HOSTILE = [
     # program, url ({ftp} and {telnet} stand for the servers' ports),
-    # outcome, the USER value the listener is to see
+    # outcome, the user name the server is to see
     ("Haulport", "ftp://127.0.0.1:{ftp}", CONNECTS, None),
+    ("Haulport", "ftp://-d@127.0.0.1:{ftp}", CONNECTS, b"-d"),
     ("Haulport", "ftp://[127.0.0.1:.bashrc]", GOES_NOWHERE, None),
     ("Haulport", "ftp://[127.0.0.1:.b*]", GOES_NOWHERE, None),
     ("Haulport", "ftp://guest@[127.0.0.1:.bashrc]", GOES_NOWHERE, None),
@@ -245,6 +246,8 @@ class HostileUrlTest(unittest.TestCase):
                 else:
                     self.assertEqual(reached, [])
                 self._assert_harmless(box, before, elsewhere)
+                if program == "Haulport" and user is not None:
+                    self.assertIn("USER " + user.decode(), self.ftp.commands)
                 if program == "Ringlane" and reached:
                     sent = self.telnet.received[-1]
                     if user is None:
