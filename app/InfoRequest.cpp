@@ -8,6 +8,8 @@
 #include <File.h>
 #include <Path.h>
 
+#include "LocalDirSetting.h"
+
 static const int kLineWidth = 76;
 
 
@@ -57,15 +59,8 @@ InfoRequest::_PrintHelp() const
 
 	_PrintPlace("Window frame:", B_USER_SETTINGS_DIRECTORY,
 		fProfile.settingsPath);
-	if (fProfile.hasLocalDir) {
-		BApplication application(fProfile.signature);
-		app_info info;
-		BPath executable;
-		if (application.GetAppInfo(&info) == B_OK
-			&& executable.SetTo(&info.ref) == B_OK)
-			printf("%-14sthe attribute \"%s\" of %s\n", "Local dir:",
-				fProfile.localDirAttribute, executable.Path());
-	}
+	if (fProfile.hasLocalDir)
+		_PrintLocalDirPlace();
 	_PrintPlace("Scripts:", B_COMMON_TEMP_DIRECTORY, fProfile.tempFolderName);
 }
 
@@ -90,6 +85,31 @@ InfoRequest::_PrintWrapped(const char* text, size_t length)
 		while (text < end && *text == ' ')
 			text++;
 	}
+}
+
+
+// The executable's attribute, or the user's own file when the user may
+// not write the executable; the attribute is then the default.
+void
+InfoRequest::_PrintLocalDirPlace() const
+{
+	BApplication application(fProfile.signature);
+	app_info info;
+	BPath executable;
+	if (application.GetAppInfo(&info) != B_OK
+		|| executable.SetTo(&info.ref) != B_OK)
+		return;
+
+	LocalDirSetting setting(fProfile);
+	BPath userFile;
+	if (setting.IsKeptPerUser(info.ref) && setting.GetUserFile(userFile)
+			== B_OK) {
+		printf("%-14s%s\n%-14s(default: the attribute \"%s\" of %s)\n",
+			"Local dir:", userFile.Path(), "", fProfile.localDirAttribute,
+			executable.Path());
+	} else
+		printf("%-14sthe attribute \"%s\" of %s\n", "Local dir:",
+			fProfile.localDirAttribute, executable.Path());
 }
 
 

@@ -21,6 +21,7 @@ private:
 
 	void _PrintHelp() const;
 	static void _PrintWrapped(const char* text, size_t length);
+	void _PrintLocalDirPlace() const;
 	int _PrintVersion() const;
 	static void _PrintPlace(const char* label, directory_which which,
 		const char* leaf);

@@ -56,6 +56,13 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 
 
 bool
+LocalDirSetting::IsKeptPerUser(const entry_ref& executable) const
+{
+	return _KeptPerUser(BNode(&executable));
+}
+
+
+bool
 LocalDirSetting::_KeptPerUser(const BNode& executable) const
 {
 	return executable.InitCheck() == B_OK
@@ -64,7 +71,7 @@ LocalDirSetting::_KeptPerUser(const BNode& executable) const
 
 
 status_t
-LocalDirSetting::_UserFile(BPath& path) const
+LocalDirSetting::GetUserFile(BPath& path) const
 {
 	BPath settings;
 	status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, &settings,
@@ -95,7 +102,7 @@ status_t
 LocalDirSetting::_ReadUserFile(BString& destination) const
 {
 	BPath path;
-	status_t status = _UserFile(path);
+	status_t status = GetUserFile(path);
 	if (status != B_OK)
 		return status;
 	BFile file(path.Path(), B_READ_ONLY);
@@ -131,7 +138,7 @@ status_t
 LocalDirSetting::_WriteUserFile(const BString& text) const
 {
 	BPath path;
-	status_t status = _UserFile(path);
+	status_t status = GetUserFile(path);
 	if (status != B_OK)
 		return status;
 	if (text.Length() == 0) {

@@ -27,9 +27,13 @@ public:
 	// failed or short write sounds the beep.
 	status_t Write(const entry_ref& executable, const char* text) const;
 
+	// Whether this user's value is kept in the user's own file, and where
+	// that file is.
+	bool IsKeptPerUser(const entry_ref& executable) const;
+	status_t GetUserFile(BPath& path) const;
+
 private:
 	bool _KeptPerUser(const BNode& executable) const;
-	status_t _UserFile(BPath& path) const;
 	status_t _ReadAttribute(const BNode& executable,
 		BString& destination) const;
 	status_t _ReadUserFile(BString& destination) const;

@@ -237,6 +237,20 @@ class InfoRequestTest(SandboxTest):
                 self.assertEqual(os.listdir(box.config), [])
                 self.assertEqual(os.listdir(box.script_folder(program)), [])
 
+    def test_help_of_a_shared_program_names_the_users_own_file(self):
+        box = Sandbox("nobody" if os.geteuid() == 0 else None)
+        self.addCleanup(box.close)
+        program = box.install("Haulport")
+        if box.owner is not None:
+            os.chown(program, 0, 0)
+        os.chmod(program, 0o555)
+        result = box.run(program, "--help")
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertIn("Local dir:    %s/Mossgate/Haulport/local-dir\n"
+                      "              (default: the attribute "
+                      "\"haulport:dir\" of %s)\n" % (box.config, program),
+                      result.stdout.decode())
+
     def test_other_arguments_keep_their_meaning(self):
         # Each is an URL like any other: these are refused as such, since
         # a host that begins with "-" would pass for an option.
@@ -252,8 +266,8 @@ class InfoRequestTest(SandboxTest):
                 refusals = result.stderr.decode().splitlines()
                 self.assertEqual([r.split('"')[1] for r in refusals],
                                  [a for a in args if a not in urls])
-                self.assertEqual(len(box.terminal_records(len(urls))),
-                                 len(urls))
+                self.assertEqual(len(box.terminal_records(
+                    len(urls), timeout=10 if urls else 0.3)), len(urls))
 
 
 class TempFolderFailureTest(SandboxTest):
