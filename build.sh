@@ -8,6 +8,8 @@
 #   ./build.sh bench       build, then run the benchmarks
 #   ./build.sh fuzz [SEC]  fuzz the message reader and the URL rewriting, SEC seconds each
 #   ./build.sh screenshots take the README's screenshots under Xvfb
+#   ./build.sh terminal-matrix  open a window with every known terminal emulator
+#   ./build.sh packaging-bench  time a distribution's build options
 set -eu
 cd "$(dirname "$0")"
 
@@ -17,11 +19,16 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
-	imagemagick fonts-liberation fonts-freefont-ttf"
+	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
+	fonts-liberation fonts-freefont-ttf"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
 	x11-utils openbox"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
 FUZZ_PACKAGES="clang"
+MATRIX_PACKAGES="python3 xvfb xdotool dbus xterm rxvt-unicode alacritty kitty
+	stterm xfce4-terminal mate-terminal gnome-terminal lxterminal terminator
+	tilix sakura qterminal konsole foot"
+PACKAGING_PACKAGES="hyperfine python3 dpkg-dev file"
 
 install_missing() {
 	missing=
@@ -90,8 +97,17 @@ case $command in
 		trap 'tests/support/test-session stop "$session"' EXIT
 		DISPLAY=$(cat "$session/display") tools/screenshots.sh build docs
 		;;
+	terminal-matrix)
+		install_missing $RUN_PACKAGES $MATRIX_PACKAGES
+		cmake --workflow --preset release
+		exec /usr/bin/python3 tests/integration/terminal_matrix.py build
+		;;
+	packaging-bench)
+		install_missing $RUN_PACKAGES $PACKAGING_PACKAGES
+		exec bench/packaging-bench.sh "$@"
+		;;
 	*)
-		sed -n '6,10p' "$0" >&2
+		sed -n '6,12p' "$0" >&2
 		exit 64
 		;;
 esac

@@ -5,9 +5,10 @@ import configparser
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
-from harness import BUILD_DIR, SandboxTest, wait_for
+from harness import BUILD_DIR, SOURCE_DIR, SandboxTest, wait_for
 
 
 class DesktopTest(SandboxTest):
@@ -25,16 +26,38 @@ class DesktopTest(SandboxTest):
         return os.path.join(self.prefix, *parts)
 
     def test_install_layout(self):
-        for name in ("bin/Haulport", "bin/Ringlane", "bin/mossgate-terminal",
-                     "bin/rsrc", "lib/mossgate/libmossgate-x11.so",
-                     "share/applications/haulport.desktop",
-                     "share/applications/ringlane.desktop",
-                     "share/icons/hicolor/16x16/apps/"
-                     "application-x-vnd.mossgate-haulport.png",
-                     "share/icons/hicolor/32x32/apps/"
-                     "application-x-vnd.mossgate-ringlane.png"):
+        for name, present in [
+                ("bin/Haulport", True), ("bin/Ringlane", True),
+                ("bin/mossgate-terminal", True), ("bin/mossgate-alert", True),
+                ("libexec/mossgate/rsrc", True), ("bin/rsrc", False),
+                ("lib/mossgate/libmossgate-x11.so", True),
+                ("share/applications/haulport.desktop", True),
+                ("share/applications/ringlane.desktop", True),
+                ("share/man/man1/Haulport.1", True),
+                ("share/man/man1/Ringlane.1", True),
+                ("share/man/man1/mossgate-terminal.1", True),
+                ("share/icons/hicolor/16x16/apps/"
+                 "application-x-vnd.mossgate-haulport.png", True),
+                ("share/icons/hicolor/32x32/apps/"
+                 "application-x-vnd.mossgate-ringlane.png", True)]:
             with self.subTest(name=name):
-                self.assertTrue(os.path.exists(self.installed(name)))
+                self.assertEqual(os.path.exists(self.installed(name)),
+                                 present)
+
+    def test_man_pages_render_without_warnings(self):
+        for page in ("Haulport", "Ringlane", "mossgate-terminal",
+                     "mossgate-alert"):
+            with self.subTest(page=page):
+                result = subprocess.run(
+                    ["man", "--warnings", "-l", self.installed(
+                        "share", "man", "man1", page + ".1")],
+                    capture_output=True, text=True,
+                    env={"PATH": "/usr/bin:/bin", "MANWIDTH": "80",
+                         "MANPAGER": "cat", "LANG": "C.UTF-8"})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                self.assertIn(page.upper() + "(1)", result.stdout)
+                self.assertRegex(result.stdout, r"NAME\s+%s\s+-\s" % page)
 
     def test_entries_claim_their_schemes(self):
         for entry, program, scheme in [("haulport", "Haulport", "ftp"),
@@ -53,40 +76,86 @@ class DesktopTest(SandboxTest):
                 self.assertEqual(section["Exec"], '%s %%u'
                                  % self.installed("bin", program))
 
-    def test_xdg_open_reaches_the_installed_handlers(self):
-        data_home = self.installed("share")
-        env = self.box.env(XDG_DATA_HOME=data_home,
-                           XDG_DATA_DIRS="/nonexistent",
-                           MOSSGATE_TERMINAL=None, DISPLAY=":55",
-                           TERMINAL=os.path.join(os.path.dirname(__file__),
-                                                 "..", "support",
-                                                 "record-emulator-args"),
-                           XDG_CURRENT_DESKTOP=None, DE=None)
-        for entry, url, title in [
-                ("haulport", "ftp://127.0.0.1:2121/pub", "Haulport"),
-                ("ringlane", "telnet://127.0.0.1:2323", "Ringlane")]:
-            with self.subTest(entry=entry):
-                scheme = url.split(":")[0]
-                subprocess.run(["xdg-mime", "default", entry + ".desktop",
-                                "x-scheme-handler/" + scheme], env=env,
-                               check=True)
-                query = subprocess.run(["xdg-mime", "query", "default",
-                                        "x-scheme-handler/" + scheme],
-                                       env=env, capture_output=True,
-                                       text=True)
-                self.assertEqual(query.stdout.strip(), entry + ".desktop")
-                opened = subprocess.run(["xdg-open", url], env=env,
-                                        capture_output=True, text=True,
-                                        timeout=30)
-                self.assertEqual(opened.returncode, 0, opened.stderr)
-                record = os.path.join(self.box.records, title + ".args")
-                self.assertTrue(wait_for(lambda: os.path.exists(record)))
-                with open(record) as f:
-                    args = f.read().split("\0")[:-1]
-                script = os.path.join(self.box.runtime,
-                                      "Mossgate_" + title, "1")
-                self.assertEqual(args, ["-T", title, "-e", "/bin/bash", script])
+    def opener_env(self, prefix):
+        return self.box.env(XDG_DATA_HOME=os.path.join(prefix, "share"),
+                            XDG_DATA_DIRS="/nonexistent",
+                            MOSSGATE_TERMINAL=None, DISPLAY=":55",
+                            TERMINAL=os.path.join(os.path.dirname(__file__),
+                                                  "..", "support",
+                                                  "record-emulator-args"),
+                            XDG_CURRENT_DESKTOP=None, DE=None)
 
+    def register(self, env):
+        for entry, scheme in [("haulport", "ftp"), ("ringlane", "telnet")]:
+            subprocess.run(["xdg-mime", "default", entry + ".desktop",
+                            "x-scheme-handler/" + scheme], env=env,
+                           check=True)
+            query = subprocess.run(["xdg-mime", "query", "default",
+                                    "x-scheme-handler/" + scheme],
+                                   env=env, capture_output=True, text=True)
+            self.assertEqual(query.stdout.strip(), entry + ".desktop")
+
+    def test_openers_reach_the_installed_handlers(self):
+        env = self.opener_env(self.prefix)
+        self.register(env)
+        count = 0
+        for opener in (["xdg-open"], ["gio", "open"]):
+            for url, title in [("ftp://127.0.0.1:2121/pub", "Haulport"),
+                               ("telnet://127.0.0.1:2323", "Ringlane")]:
+                with self.subTest(opener=opener[0], url=url):
+                    count += 1
+                    opened = subprocess.run(opener + [url], env=env,
+                                            capture_output=True, text=True,
+                                            timeout=30)
+                    self.assertEqual(opened.returncode, 0, opened.stderr)
+                    record = os.path.join(self.box.records, title + ".args")
+                    self.assertTrue(wait_for(lambda: os.path.exists(record)))
+                    with open(record) as f:
+                        args = f.read().split("\0")[:-1]
+                    os.unlink(record)
+                    scripts = os.path.join(self.box.runtime,
+                                           "Mossgate_" + title)
+                    script = os.path.join(scripts, str(len(os.listdir(
+                        scripts))))
+                    self.assertEqual(args[:3], ["-T", title, "-e"])
+                    self.assertEqual(args[-2:], ["/bin/bash", script])
+
+    def test_uninstall_leaves_nothing_that_opens_urls(self):
+        prefix = tempfile.mkdtemp(prefix="mossgate-uninstall-")
+        self.addCleanup(subprocess.run, ["rm", "-rf", prefix])
+        installed = subprocess.run(["cmake", "--install", BUILD_DIR,
+                                    "--prefix", prefix], check=True,
+                                   capture_output=True, text=True)
+        # The list the install wrote for itself: other tests install from
+        # the same build folder meanwhile, and its manifest is shared.
+        manifest = os.path.join(prefix, "..", os.path.basename(prefix)
+                                + ".manifest")
+        self.addCleanup(os.unlink, manifest)
+        with open(manifest, "w") as f:
+            for line in installed.stdout.splitlines():
+                for tag in ("-- Installing: ", "-- Up-to-date: "):
+                    if line.startswith(tag):
+                        f.write(line[len(tag):] + "\n")
+        applications = os.path.join(prefix, "share", "applications")
+        subprocess.run(["update-desktop-database", applications], check=True)
+        env = self.opener_env(prefix)
+        self.register(env)
+        removed = subprocess.run(
+            ["cmake", "-DMANIFEST=" + manifest, "-P",
+             os.path.join(SOURCE_DIR, "cmake", "Uninstall.cmake")],
+            capture_output=True, text=True)
+        self.assertEqual(removed.returncode, 0, removed.stderr)
+        left = [os.path.relpath(os.path.join(folder, name), prefix)
+                for folder, _, names in os.walk(prefix) for name in names]
+        self.assertEqual(left, ["share/applications/mimeinfo.cache"])
+        with open(os.path.join(applications, "mimeinfo.cache")) as f:
+            self.assertNotIn("haulport", f.read())
+        for opener in (["xdg-open"], ["gio", "open"]):
+            with self.subTest(opener=opener[0]):
+                subprocess.run(opener + ["ftp://127.0.0.1:2121/"], env=env,
+                               capture_output=True, timeout=30)
+        time.sleep(1)
+        self.assertEqual(os.listdir(self.box.records), [])
 
 if __name__ == "__main__":
     unittest.main()

@@ -78,8 +78,8 @@ class EndToEndTest(SandboxTest):
         _, window = self.launch("Ringlane",
                                 "telnet://127.0.0.1:%d/" % server.port)
         script = os.path.join(self.box.script_folder("Ringlane"), "1")
-        self.assertEqual(window.args, ["-T", "Ringlane", "-e", "/bin/bash",
-                                       script])
+        self.assertEqual(window.args[:3], ["-T", "Ringlane", "-e"])
+        self.assertEqual(window.args[-2:], ["/bin/bash", script])
         self.assertTrue(wait_for(lambda: server.connections))
         self.assertEqual(server.connections, [("127.0.0.1", server.port)])
         self.assertTrue(window.wait_shown("hello from the test server"))

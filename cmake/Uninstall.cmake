@@ -1,0 +1,38 @@
+# Removes what the last install put in place, as its install_manifest.txt
+# lists it, then the programs' own folders once they are empty. A desktop
+# database that lists the removed entries is brought up to date, so that
+# no URL is handed to a program that is gone.
+#   cmake -DCMAKE_BINARY_DIR=BUILD [-DMANIFEST=FILE] -P Uninstall.cmake
+if(MANIFEST)
+	set(manifest "${MANIFEST}")
+else()
+	set(manifest "${CMAKE_BINARY_DIR}/install_manifest.txt")
+endif()
+if(NOT EXISTS "${manifest}")
+	message(FATAL_ERROR "Nothing to uninstall: ${manifest} is missing "
+		"(run the install from this build folder first)")
+endif()
+file(STRINGS "${manifest}" installed)
+set(folders "")
+foreach(path IN LISTS installed)
+	if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+		message(STATUS "Removing ${path}")
+		file(REMOVE "${path}")
+	endif()
+	get_filename_component(folder "${path}" DIRECTORY)
+	list(APPEND folders "${folder}")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+	get_filename_component(leaf "${folder}" NAME)
+	file(GLOB left "${folder}/*")
+	if(leaf STREQUAL "mossgate" AND NOT left)
+		file(REMOVE_RECURSE "${folder}")
+	endif()
+	if(leaf STREQUAL "applications" AND EXISTS "${folder}/mimeinfo.cache")
+		find_program(UPDATE_DESKTOP_DATABASE update-desktop-database)
+		if(UPDATE_DESKTOP_DATABASE)
+			execute_process(COMMAND ${UPDATE_DESKTOP_DATABASE} "${folder}")
+		endif()
+	endif()
+endforeach()

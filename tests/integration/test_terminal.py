@@ -1,0 +1,200 @@
+"""The terminal stand-in with real emulators on a private X server: the
+window opens with the exact title and runs the script, however the
+emulator was reached; one that fails is followed by the next; when none
+opens, a dialog says why."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import program_path, wait_for
+from terminals import TerminalBox, start_display, wait_title
+
+# Prints what sakura printed when it was called with the x-terminal-emulator
+# convention, and fails the way it did.
+REJECTS_T = "#!/bin/sh\necho 'Unknown option -T' >&2\nexit 1\n"
+
+# An emulator of an older release: its --title is unknown, -t works (it
+# then opens the window with the real xterm). Each call is recorded.
+OLD_RELEASE = """#!/bin/sh
+echo "$1" >> "$0.calls"
+case $1 in
+	--title*) echo "error: Found argument '--title' which wasn't expected" >&2
+		exit 2 ;;
+	-t) title=$2; shift 3; exec xterm -T "$title" -e "$@" ;;
+esac
+exit 2
+"""
+
+DIALOG = "%s: no terminal window"
+TITLE = "Haul 'port\" $HOME;x"
+
+
+class TerminalTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.display = start_display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.kill()
+        cls.server.wait()
+
+    def setUp(self):
+        self.box = TerminalBox(self.display)
+        self.addCleanup(self.box.close)
+
+    def fake(self, name, text):
+        folder = tempfile.mkdtemp(prefix="fake-", dir=self.box.root)
+        os.chmod(folder, 0o755)
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+        return folder, path
+
+    def open_window(self, case, path_folders, **env):
+        """Runs the stand-in; returns the result, once the window of a
+        title of this case's own has run its script."""
+        title = "%s %s" % (TITLE, case)
+        script, canary = self.box.script(case)
+        result, _ = self.box.stand_in(title, script,
+                                      self.box.env(path_folders, **env))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(wait_title(self.display, lambda t: t == title),
+                         title)
+        self.assertTrue(wait_for(lambda: os.path.exists(canary), 20),
+                        "the script did not run")
+        return result
+
+    def test_each_way_of_reaching_an_emulator(self):
+        xterm = shutil.which("xterm")
+        cases = [
+            ("xterm as TERMINAL with arguments",
+             [self.box.folder("xterm-bin", {"xterm": xterm})],
+             {"TERMINAL": "xterm -fa Monospace -fs 9"}),
+            ("sakura as x-terminal-emulator",
+             [self.box.alternative(shutil.which("sakura"))], {}),
+            ("xfce4-terminal wrapper as x-terminal-emulator",
+             [self.box.alternative("/usr/bin/xfce4-terminal.wrapper")], {}),
+            ("lxterminal only on PATH",
+             [self.box.folder("lx-bin",
+                              {"lxterminal": shutil.which("lxterminal")})],
+             {}),
+        ]
+        for case, folders, env in cases:
+            with self.subTest(case=case):
+                result = self.open_window(case, folders, **env)
+                self.assertEqual(result.stderr, "")
+
+    def test_a_failing_emulator_is_followed_by_the_next(self):
+        xterm_bin = self.box.folder("only-xterm",
+                                    {"xterm": shutil.which("xterm")})
+        rejects, _ = self.fake("rejects-t", REJECTS_T)
+        cases = [
+            ("TERMINAL rejects -T", [rejects, xterm_bin],
+             {"TERMINAL": "rejects-t"}, "Unknown option -T"),
+            ("TERMINAL not installed", [xterm_bin],
+             {"TERMINAL": "no-such-terminal --flag"}, "no-such-terminal"),
+            ("foot outside Wayland",
+             [self.box.folder("foot-bin", {"foot": "/usr/bin/true"}),
+              xterm_bin], {"TERMINAL": "foot"}, "only under Wayland"),
+            ("x-terminal-emulator rejects -T",
+             [self.box.alternative(os.path.join(rejects, "rejects-t")),
+              xterm_bin], {}, "Unknown option -T"),
+        ]
+        for case, folders, env, reason in cases:
+            with self.subTest(case=case):
+                result = self.open_window(case, folders, **env)
+                self.assertIn("opened xterm", result.stderr)
+                self.assertIn(reason, result.stderr)
+
+    def test_a_rejected_convention_is_followed_by_the_next(self):
+        folder, fake = self.fake("alacritty", OLD_RELEASE)
+        xterm = self.box.folder("xterm-for-fake",
+                                {"xterm": shutil.which("xterm")})
+        self.open_window("older release", [folder, xterm],
+                         TERMINAL="alacritty")
+        with open(fake + ".calls") as f:
+            calls = [line.split("=")[0].strip() for line in f]
+        self.assertEqual(calls, ["--title", "-t"])
+
+    def test_no_window_opens_a_dialog_that_says_why(self):
+        rejects, _ = self.fake("rejects-t", REJECTS_T)
+        cases = [
+            ("every emulator fails", [rejects], {"TERMINAL": "rejects-t"},
+             "Unknown option -T"),
+            ("no emulator installed", [], {},
+             "no terminal emulator is installed"),
+        ]
+        for case, folders, env, reason in cases:
+            with self.subTest(case=case):
+                script, canary = self.box.script(case)
+                result, seconds = self.box.stand_in(
+                    case, script, self.box.env(folders, **env))
+                self.assertEqual(result.returncode, 1)
+                self.assertLess(seconds, 5)
+                self.assertIn(reason, result.stderr)
+                self.assertIn("Install xterm", result.stderr)
+                self.assertIn("set TERMINAL", result.stderr)
+                dialog = DIALOG % case
+                self.assertEqual(wait_title(self.display,
+                                            lambda t: t == dialog), dialog)
+                self.assertFalse(os.path.exists(canary))
+                self.press_enter(dialog)
+
+    def press_enter(self, dialog):
+        env = {"DISPLAY": self.display, "PATH": "/usr/bin:/bin"}
+        subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                        "^%s$" % dialog, "windowfocus", "--sync"],
+                       env=env, capture_output=True, timeout=20)
+        # Not in the same chain: that would send the key's release to a
+        # window the press has already closed.
+        subprocess.run(["xdotool", "key", "Return"], env=env,
+                       capture_output=True, timeout=20)
+        self.assertTrue(wait_for(lambda: wait_title(
+            self.display, lambda t: t == dialog, timeout=0) is None, 10),
+            "Enter did not close the dialog")
+
+    def test_the_dialog_tool_runs_only_from_a_folder_others_cannot_write(self):
+        for mode, runs in ((0o777, False), (0o775, False), (0o755, True)):
+            with self.subTest(mode=oct(mode)):
+                shared = tempfile.mkdtemp(prefix="shared-", dir=self.box.root)
+                shutil.copy2(program_path("mossgate-terminal"), shared)
+                ran = os.path.join(shared, "alert-ran")
+                alert = os.path.join(shared, "mossgate-alert")
+                with open(alert, "w") as f:
+                    f.write("#!/bin/sh\ntouch '%s'\n" % ran)
+                os.chmod(alert, 0o755)
+                os.chmod(shared, mode)
+                script, _ = self.box.script("shared")
+                result, _ = self.box.stand_in(
+                    "shared", script, self.box.env([]),
+                    stand_in=os.path.join(shared, "mossgate-terminal"))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("no terminal emulator is installed",
+                              result.stderr)
+                if runs:
+                    self.assertTrue(wait_for(lambda: os.path.exists(ran)))
+                else:
+                    time.sleep(1)
+                    self.assertFalse(os.path.exists(ran))
+
+    def test_help(self):
+        for program, usage in [
+                ("mossgate-terminal", "usage: mossgate-terminal -t TITLE SCRIPT"),
+                ("mossgate-alert", "usage: mossgate-alert TITLE TEXT")]:
+            for option in ("--help", "-h"):
+                with self.subTest(program=program, option=option):
+                    result = subprocess.run([program_path(program), option],
+                                            capture_output=True, text=True,
+                                            env={"PATH": "/usr/bin:/bin"})
+                    self.assertEqual(result.returncode, 0)
+                    self.assertIn(usage, result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
