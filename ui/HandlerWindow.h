@@ -37,6 +37,7 @@ private:
 	void _BuildViews();
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
+	bool _CanBeLaidOut(BRect frame) const;
 	bool _CanBeShown(BRect frame);
 
 	const HandlerProfile& fProfile;

@@ -496,11 +496,10 @@ class FrameFileTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
+                # A frame no window can be laid out with counts as none.
                 if name == "stored":
                     self.assertEqual(frame, tuple(float(v) for v in content))
-                elif name == "nan":
-                    self.assertNotEqual(frame[0], frame[0])
-                elif name != "huge":
+                else:
                     default = default or frame
                     self.assertEqual(frame, default)
         self.assertEqual(default[:3], (300, 200, 636))
