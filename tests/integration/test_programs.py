@@ -367,7 +367,8 @@ class TempFolderFailureTest(SandboxTest):
             calls = f.read().split("\n")
         made = [c for c in calls if "mkdir" in c and "Mossgate_Haulport" in c]
         self.assertEqual(len(made), 1, calls)
-        self.assertIn(", 0700)", made[0])
+        # A call that another thread interrupts ends "<unfinished ...>".
+        self.assertRegex(made[0], r", 0700( <unfinished \.\.\.>|\))")
         self.assertEqual([c for c in calls if "chmod" in c], [])
         scripts = [c for c in calls
                    if re.search(r'open(at)?\(.*"(%s/)?[12]", .*O_CREAT'
@@ -375,8 +376,7 @@ class TempFolderFailureTest(SandboxTest):
         self.assertEqual(len(scripts), 2, calls)
         for call in scripts:
             self.assertIn("O_EXCL", call)
-            # strace splits a call that another process interrupts.
-            self.assertRegex(call, r", 0600(\)| <unfinished)")
+            self.assertRegex(call, r", 0600( <unfinished \.\.\.>|\))")
 
 
 class UnprivilegedFailureTest(SandboxTest):
