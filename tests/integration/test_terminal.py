@@ -90,6 +90,23 @@ class TerminalTest(unittest.TestCase):
                 result = self.open_window(case, folders, **env)
                 self.assertEqual(result.stderr, "")
 
+    def test_its_output_ends_when_it_does(self):
+        # A browser that started the program may read its output to the
+        # end: the window must not keep it open.
+        folder = self.box.folder("xterm-piped",
+                                 {"xterm": shutil.which("xterm")})
+        title = "%s piped" % TITLE
+        script, canary = self.box.script("piped")
+        started = time.monotonic()
+        result = subprocess.run(
+            [program_path("mossgate-terminal"), "-t", title, script],
+            env=self.box.env([folder]), capture_output=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertTrue(wait_for(lambda: os.path.exists(canary), 20))
+        self.assertEqual(wait_title(self.display, lambda t: t == title),
+                         title)
+
     def test_a_failing_emulator_is_followed_by_the_next(self):
         xterm_bin = self.box.folder("only-xterm",
                                     {"xterm": shutil.which("xterm")})
