@@ -3,7 +3,7 @@ ways (as $TERMINAL, as Debian's x-terminal-emulator, only on PATH), each
 case on a fresh X server and session bus with no other emulator in
 reach; prints a Markdown table of what opened.
 
-    terminal_matrix.py BUILD_FOLDER"""
+    terminal_matrix.py BUILD_FOLDER [EMULATOR...]"""
 
 import os
 import signal
@@ -53,7 +53,7 @@ def session_bus(box):
          "--print-pid=1", "--address=unix:tmpdir=" + box.root],
         capture_output=True, text=True, timeout=20,
         env={"PATH": "/usr/bin:/bin", "HOME": box.root,
-             "DISPLAY": box.display,
+             "DISPLAY": box.display, "LANG": "C.UTF-8",
              "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
     return int(out[1]), out[0]
 
@@ -114,7 +114,10 @@ def main():
     ways = ["TERMINAL", "only on PATH", "x-terminal-emulator"]
     print("| emulator | as $TERMINAL | only one on PATH | as x-terminal-emulator |")
     print("|---|---|---|---|")
+    only = sys.argv[2:]
     for emulator, files, alternative, shown in EMULATORS:
+        if only and emulator not in only:
+            continue
         if not os.path.exists("/usr/bin/" + files[0]):
             print("| %s | not installed | | |" % emulator)
             continue
