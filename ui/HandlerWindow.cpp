@@ -23,6 +23,8 @@
 // user needs some of it, or of that edge, on the screen to move the
 // window.
 static const float kTitleHeight = 20;
+// Far beyond any screen, and still where a float holds whole pixels.
+static const float kLargestCoordinate = 1 << 22;
 
 
 HandlerWindow::HandlerWindow(const HandlerProfile& profile)
@@ -136,7 +138,7 @@ HandlerWindow::ReadSettings()
 	BRect frame(0, 0, -1, -1);
 	bool found;
 	status_t status = fFrameFile.Read(frame, found);
-	if (status == B_OK && found) {
+	if (status == B_OK && found && _CanBeLaidOut(frame)) {
 		MoveTo(BPoint(frame.left, frame.top));
 		ResizeTo(frame.right - frame.left, frame.bottom - frame.top);
 	}
@@ -190,14 +192,27 @@ HandlerWindow::_BuildPanel(float menuHeight)
 }
 
 
-// Sizes are left to the size limits; what counts here is that the frame
-// is a real one and that some of its title area is on the screen.
+// The views follow the window by adding each change of its size to their
+// own frames: a value that is not a number, or one so large that the
+// pixels beside it are lost, would leave them out of shape for good.
+bool
+HandlerWindow::_CanBeLaidOut(BRect frame) const
+{
+	const float values[] = { frame.left, frame.top, frame.right,
+		frame.bottom };
+	for (float value : values) {
+		if (!(fabsf(value) <= kLargestCoordinate))
+			return false;
+	}
+	return true;
+}
+
+
+// Sizes are left to the size limits; what counts here is that some of
+// the title area is on the screen.
 bool
 HandlerWindow::_CanBeShown(BRect frame)
 {
-	if (!isfinite(frame.left) || !isfinite(frame.top)
-		|| !isfinite(frame.right) || !isfinite(frame.bottom))
-		return false;
 	BScreen screen(this);
 	if (!screen.IsValid())
 		return true;

@@ -32,6 +32,7 @@ private:
 
 	void _BuildMenus();
 	void _BuildPanel(float menuHeight);
+	bool _CanBeLaidOut(BRect frame) const;
 	bool _CanBeShown(BRect frame);
 
 	const HandlerProfile& fProfile;

@@ -92,11 +92,11 @@ class EndToEndTest(SandboxTest):
     def test_haulport_reaches_the_port_in_the_local_dir(self):
         server = FtpServer()
         self.addCleanup(server.close)
-        local_dir = os.path.join(self.box.home, "downloads here")
+        # The local dir names a folder, whatever its characters.
+        local_dir = os.path.join(self.box.home, "it's downloads here")
         os.mkdir(local_dir)
         path = self.box.install("Haulport")
-        os.setxattr(path, "user.haulport:dir",
-                    b"'" + local_dir.encode() + b"'\0")
+        os.setxattr(path, "user.haulport:dir", local_dir.encode() + b"\0")
         env = self.box.env(MOSSGATE_TERMINAL=program_path("mossgate-terminal"),
                            TERMINAL=EMULATOR, DISPLAY=":77")
         url = "ftp://guest:secret@127.0.0.1:%d/pub/" % server.port
@@ -108,7 +108,9 @@ class EndToEndTest(SandboxTest):
         self.assertEqual(server.commands, ["USER guest"])
         self.assertTrue(window.wait_shown("421"))
         window.type("!pwd\n")
-        self.assertTrue(window.wait_shown(local_dir))
+        self.assertTrue(window.wait_shown("\n" + local_dir + "\r\n"),
+                        window.shown())
+        self.assertNotIn("cd:", window.shown())
         self.assertFalse(window.closed())
         window.type("quit\n")
         self.assertTrue(window.wait_closed())

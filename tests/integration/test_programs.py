@@ -367,7 +367,8 @@ class TempFolderFailureTest(SandboxTest):
             calls = f.read().split("\n")
         made = [c for c in calls if "mkdir" in c and "Mossgate_Haulport" in c]
         self.assertEqual(len(made), 1, calls)
-        self.assertIn(", 0700)", made[0])
+        # A call that another thread interrupts ends "<unfinished ...>".
+        self.assertRegex(made[0], r", 0700( <unfinished \.\.\.>|\))")
         self.assertEqual([c for c in calls if "chmod" in c], [])
         scripts = [c for c in calls
                    if re.search(r'open(at)?\(.*"(%s/)?[12]", .*O_CREAT'
@@ -375,7 +376,7 @@ class TempFolderFailureTest(SandboxTest):
         self.assertEqual(len(scripts), 2, calls)
         for call in scripts:
             self.assertIn("O_EXCL", call)
-            self.assertIn(", 0600)", call)
+            self.assertRegex(call, r", 0600( <unfinished \.\.\.>|\))")
 
 
 class UnprivilegedFailureTest(SandboxTest):
@@ -495,11 +496,10 @@ class FrameFileTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
+                # A frame no window can be laid out with counts as none.
                 if name == "stored":
                     self.assertEqual(frame, tuple(float(v) for v in content))
-                elif name == "nan":
-                    self.assertNotEqual(frame[0], frame[0])
-                elif name != "huge":
+                else:
                     default = default or frame
                     self.assertEqual(frame, default)
         self.assertEqual(default[:3], (300, 200, 636))

@@ -365,16 +365,17 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
 @unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
 class ShownFrameTest(WindowRuns, SandboxTest):
     """A stored frame, and where the window opens with it on the tests'
-    1280x800 screen."""
+    1280x800 screen, its panel drawn in place."""
 
     CASES = [
         ("not a number", (math.nan, 0, 1, 1), DEFAULT_GEOMETRY),
         ("infinite", (0, 0, math.inf, 100), DEFAULT_GEOMETRY),
+        ("beyond any screen", (-1e30, 1e30, 3e38, -3e38), DEFAULT_GEOMETRY),
         ("wholly off the screen", (5000, 5000, 5336, 5133),
          DEFAULT_GEOMETRY),
         ("title above the screen", (100, -50, 436, 300), DEFAULT_GEOMETRY),
-        ("partly off, title on it", (1200, 700, 1536, 833),
-         (1200, 700, 337, 134)),
+        ("partly off, title on it", (1000, 690, 1336, 823),
+         (1000, 690, 337, 134)),
         ("taller than the limits", (10, 20, 500, 400), (10, 20, 491, 381)),
     ]
 
@@ -383,13 +384,17 @@ class ShownFrameTest(WindowRuns, SandboxTest):
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                box.install("Ringlane")
-                settings = box.settings_file("Ringlane")
+                box.install("Haulport")
+                settings = box.settings_file("Haulport")
                 write_frame(settings, *stored)
-                desktop, window, process = self.start_window(box, "Ringlane")
-                shown = desktop.geometry(window)
-                self.quit_window(desktop, process)
+                desktop, window, process = self.start_window(box, "Haulport")
+                try:
+                    shown = desktop.geometry(window)
+                    field = desktop.pixel(window, *FIELD)
+                finally:
+                    self.quit_window(desktop, process)
                 self.assertEqual(shown, geometry)
+                self.assertEqual(field, (255, 255, 255))
                 left, top, width, height = geometry
                 self.assertEqual(read_frame(settings),
                                  (left, top, left + width - 1,

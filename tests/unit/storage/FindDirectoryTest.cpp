@@ -71,7 +71,7 @@ PasswordHome()
 
 
 // Each case prepares the folder and the variables; the expected path is
-// relative to the folder unless it starts with '/'.
+// the one found, or the one refused.
 struct FolderCase {
 	const char* name;
 	directory_which which;
@@ -170,26 +170,26 @@ const FolderCase kCases[] = {
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
 			mkdir((f / "bait").c_str(), 0700);
 			symlink((f / "bait").c_str(), Fallback(f).c_str()); },
-		B_NOT_ALLOWED, NULL, false },
+		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOpenToGroup", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
 			mkdir(Fallback(f).c_str(), 0700);
 			chmod(Fallback(f).c_str(), 0750); },
-		B_NOT_ALLOWED, NULL, false },
+		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOpenToOthers", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
 			mkdir(Fallback(f).c_str(), 0700);
 			chmod(Fallback(f).c_str(), 0701); },
-		B_NOT_ALLOWED, NULL, false },
+		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderIsAFile", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
 			TestFolder::Write(Fallback(f), "x"); },
-		B_NOT_ALLOWED, NULL, false },
+		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOfAnotherUser", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
 			mkdir(Fallback(f).c_str(), 0700);
 			EXPECT_EQ(chown(Fallback(f).c_str(), kOtherUser, kOtherUser), 0); },
-		B_NOT_ALLOWED, NULL, true },
+		B_NOT_ALLOWED, Fallback, true },
 };
 
 
@@ -217,8 +217,8 @@ TEST_P(FindDirectoryTest, FindsTheFolder)
 
 	BPath path;
 	ASSERT_EQ(find_directory(test.which, &path, test.createIt), test.status);
-	if (test.status != B_OK)
-		return;
+	// A refused folder is named too, for the caller's message.
+	ASSERT_EQ(path.InitCheck(), B_OK);
 	EXPECT_EQ(std::string(path.Path()), test.expected(fFolder));
 }
 
