@@ -182,23 +182,35 @@ UrlRewriter::_SeparateLogin(BString& text, CommandLine& command)
 void
 UrlRewriter::_SeparateWords(const BString& text, CommandLine& command)
 {
-	const char* bytes = text.String();
-	const char* end = bytes + text.Length();
-	const char* word = bytes;
-	while (word <= end) {
-		if (*word == '[') {
-			const char* close = strchr(word + 1, ']');
-			if (close != NULL && strchr(kWordEnd, close[1]) != NULL
-				&& IsAddressLiteral(word + 1, close - word - 1)) {
-				command.AddWord(word + 1, close - word - 1);
-				word = close + 2;
-				continue;
-			}
-		}
+	const char* word = text.String();
+	for (;;) {
 		int32 length = strcspn(word, kWordEnd);
-		command.AddWord(word, length);
+		int32 literalLength = _AddressLiteralLength(word);
+		if (literalLength > 0) {
+			command.AddWord(word + 1, literalLength);
+			length = literalLength + 2;
+		} else
+			command.AddWord(word, length);
+		if (word[length] == '\0')
+			break;
 		word += length + 1;
 	}
+}
+
+
+// The length of the address between the brackets at the start of word,
+// when they hold one and the word ends right after them; 0 otherwise.
+int32
+UrlRewriter::_AddressLiteralLength(const char* word)
+{
+	if (word[0] != '[')
+		return 0;
+	const char* close = strchr(word + 1, ']');
+	if (close == NULL
+		|| (close[1] != '\0' && strchr(kWordEnd, close[1]) == NULL))
+		return 0;
+	int32 length = close - word - 1;
+	return IsAddressLiteral(word + 1, length) ? length : 0;
 }
 
 

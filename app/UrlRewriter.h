@@ -23,6 +23,7 @@ private:
 	static void _CutAtPath(BString& text);
 	static void _SeparateLogin(BString& text, CommandLine& command);
 	static void _SeparateWords(const BString& text, CommandLine& command);
+	static int32 _AddressLiteralLength(const char* word);
 
 	static const char* _RefuseOptionLikeWords(const CommandLine& command);
 	const char* _RefuseClientCommands(const CommandLine& command) const;
