@@ -1,6 +1,7 @@
 """Argument-driven and failing runs of both programs, with a recording
 terminal in place of the real one."""
 
+import glob
 import os
 import re
 import shutil
@@ -19,74 +20,68 @@ def script_lines(text):
     return text.split("\n")
 
 
-class HaulportScriptTest(SandboxTest):
+class ScriptTest(SandboxTest):
     """What one URL turns into: the script and the terminal command."""
 
     CASES = [
-        # url, local dir attribute, expected command line
-        ("ftp://host", None, "ftp -- 'host'"),
-        ("ftp://host:421/pub", b"/boot/home/ftp\0", "ftp -- 'host' '421'"),
-        ("FTP://Host:21", None, "ftp -- 'Host' '21'"),
-        ("ftp://host?type=d", None, "ftp -- 'host'"),
-        ("ftp://host#frag", None, "ftp -- 'host'"),
-        ("ftp://[::1]:21", None, "ftp -- '::1' '21'"),
-        ("ftp://[2001:db8::1]:2121", None, "ftp -- '2001:db8::1' '2121'"),
-        ("ftp://[127.0.0.1:.bashrc]", None, "ftp -- '[127.0.0.1' '.bashrc]'"),
-        ("ftp://guest:secret@host:21/x", None, "ftp -- 'guest@host' '21'"),
-        ("ftp://-o@host:21", None, "ftp -- '-o@host' '21'"),
-        ("ftp://a'b:1", None, "ftp -- 'a'\\''b' '1'"),
-        ("", None, "ftp"),
+        # program, url, local dir attribute, the folder of the cd line,
+        # expected command line
+        ("Haulport", "ftp://host", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://host:421/pub", b"/boot/home/ftp\0",
+         "/boot/home/ftp", "ftp -- 'host' '421'"),
+        ("Haulport", "FTP://Host:21", None, "", "ftp -- 'Host' '21'"),
+        ("Haulport", "ftp://host?type=d", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://host#frag", None, "", "ftp -- 'host'"),
+        ("Haulport", "ftp://[::1]:21", None, "", "ftp -- '::1' '21'"),
+        ("Haulport", "ftp://[2001:db8::1]:2121", None, "",
+         "ftp -- '2001:db8::1' '2121'"),
+        ("Haulport", "ftp://[127.0.0.1:.bashrc]", None, "",
+         "ftp -- '[127.0.0.1' '.bashrc]'"),
+        ("Haulport", "ftp://guest:secret@host:21/x", None, "",
+         "ftp -- 'guest@host' '21'"),
+        ("Haulport", "ftp://-o@host:21", None, "", "ftp -- '-o@host' '21'"),
+        ("Haulport", "ftp://a'b:1", None, "", "ftp -- 'a'\\''b' '1'"),
+        ("Haulport", "", None, "", "ftp"),
+        # Ringlane never reads an attribute, even one named like
+        # Haulport's.
+        ("Ringlane", "telnet://host:23", b"/tmp\0", "",
+         "telnet -- 'host' '23'"),
+        ("Ringlane", "telnet://host:23/", b"/tmp\0", "",
+         "telnet -- 'host' '23'"),
+        ("Ringlane", "TELNET://host", b"/tmp\0", "", "telnet -- 'host'"),
+        ("Ringlane", "telnet://guest@host:23", b"/tmp\0", "",
+         "telnet -l 'guest' -- 'host' '23'"),
+        ("Ringlane", "telnet://guest:secret@host", b"/tmp\0", "",
+         "telnet -l 'guest' -- 'host'"),
+        ("Ringlane", "telnet://ftp://host", b"/tmp\0", "", "telnet -- 'ftp'"),
     ]
+    # What each program's script ends with after the command.
+    ENDINGS = {
+        "Haulport": "",
+        "Ringlane": "read -p \"\n(Press Enter to close)\"\n",
+    }
 
     def test_scripts(self):
-        for url, attribute, command_line in self.CASES:
-            with self.subTest(url=url):
+        for name, url, attribute, folder, command_line in self.CASES:
+            with self.subTest(program=name, url=url):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                program = box.install("Haulport")
+                program = box.install(name)
                 if attribute is not None:
                     os.setxattr(program, "user.haulport:dir", attribute)
                 result = box.run(program, url)
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 [args] = box.terminal_records(1)
-                script = os.path.join(box.script_folder("Haulport"), "1")
-                self.assertEqual(args, ["-t", "Haulport", script])
-                local_dir = (attribute or b"\0")[:-1].decode()
+                script = os.path.join(box.script_folder(name), "1")
+                self.assertEqual(args, ["-t", name, script])
                 with open(script) as f:
-                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n"
-                                     % (local_dir, command_line))
+                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n%s"
+                                     % (folder, command_line,
+                                        self.ENDINGS[name]))
                 self.assertNotIn("secret", " ".join(args))
-
-
-class RinglaneScriptTest(SandboxTest):
-    CASES = [
-        ("telnet://host:23", "telnet -- 'host' '23'"),
-        ("telnet://host:23/", "telnet -- 'host' '23'"),
-        ("TELNET://host", "telnet -- 'host'"),
-        ("telnet://guest@host:23", "telnet -l 'guest' -- 'host' '23'"),
-        ("telnet://guest:secret@host", "telnet -l 'guest' -- 'host'"),
-        ("telnet://ftp://host", "telnet -- 'ftp'"),
-    ]
-
-    def test_scripts(self):
-        for url, command_line in self.CASES:
-            with self.subTest(url=url):
-                box = Sandbox()
-                self.addCleanup(box.close)
-                program = box.install("Ringlane")
-                # Ringlane never reads an attribute, even one named like
-                # Haulport's.
-                os.setxattr(program, "user.haulport:dir", b"/tmp\0")
-                result = box.run(program, url)
-                self.assertEqual(exit_status(result), 0, result.stderr)
-                [args] = box.terminal_records(1)
-                script = os.path.join(box.script_folder("Ringlane"), "1")
-                self.assertEqual(args, ["-t", "Ringlane", script])
-                with open(script) as f:
-                    self.assertEqual(f.read(), "#!/bin/sh\ncd \n%s\n"
-                                     "read -p \"\n(Press Enter to close)\"\n"
-                                     % command_line)
-                self.assertEqual(os.listxattr(program), ["user.haulport:dir"])
+                if attribute is not None:
+                    self.assertEqual(os.listxattr(program),
+                                     ["user.haulport:dir"])
 
 
 class ScriptNumberTest(SandboxTest):
@@ -348,7 +343,8 @@ class TempFolderFailureTest(SandboxTest):
         mask = os.umask(0)
         try:
             result = subprocess.run(
-                ["strace", "-f", "-qq", "-o", trace, "-e",
+                # One file a process: no call is cut by another's.
+                ["strace", "-ff", "-qq", "-o", trace, "-e",
                  "trace=mkdir,mkdirat,open,openat,creat,chmod,fchmod,"
                  "fchmodat", program, "ftp://a", "ftp://b"],
                 env=self.box.env(ASAN_OPTIONS=os.environ.get(
@@ -363,8 +359,10 @@ class TempFolderFailureTest(SandboxTest):
             mode = os.lstat(os.path.join(folder, name)).st_mode
             self.assertEqual(stat.S_IMODE(mode), 0o600)
 
-        with open(trace) as f:
-            calls = f.read().split("\n")
+        calls = []
+        for path in glob.glob(trace + ".*"):
+            with open(path) as f:
+                calls += f.read().split("\n")
         made = [c for c in calls if "mkdir" in c and "Mossgate_Haulport" in c]
         self.assertEqual(len(made), 1, calls)
         # A call that another thread interrupts ends "<unfinished ...>".
@@ -472,15 +470,18 @@ class FullDiskTest(SandboxTest):
 class FrameFileTest(SandboxTest):
     def test_argument_run_rewrites_what_it_read(self):
         cases = [
-            ("missing", None),
-            ("stored", (10, 20, 500, 180)),
-            ("empty", b""),
-            ("garbage", b"not a message at all"),
-            ("nan", (float("nan"), 0, 1, 1)),
-            ("huge", (-1e30, 1e30, 3e38, -3e38)),
+            # name, the file before the run, the frame after it; None: the
+            # default frame, the same for each. A frame no window can be
+            # laid out with counts as none.
+            ("missing", None, None),
+            ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
+            ("empty", b"", None),
+            ("garbage", b"not a message at all", None),
+            ("nan", (float("nan"), 0, 1, 1), None),
+            ("huge", (-1e30, 1e30, 3e38, -3e38), None),
         ]
-        default = None
-        for name, content in cases:
+        defaults = []
+        for name, content, expected in cases:
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
@@ -496,13 +497,13 @@ class FrameFileTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
-                # A frame no window can be laid out with counts as none.
-                if name == "stored":
-                    self.assertEqual(frame, tuple(float(v) for v in content))
+                if expected is None:
+                    defaults.append(frame)
                 else:
-                    default = default or frame
-                    self.assertEqual(frame, default)
-        self.assertEqual(default[:3], (300, 200, 636))
+                    self.assertEqual(frame,
+                                     tuple(float(v) for v in expected))
+        self.assertEqual(len(set(defaults)), 1, defaults)
+        self.assertEqual(defaults[0][:3], (300, 200, 636))
 
     def test_settings_folder_blocked_by_a_file(self):
         open(os.path.join(self.box.config, "Mossgate"), "w").close()

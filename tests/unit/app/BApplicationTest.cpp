@@ -25,6 +25,7 @@
 #include <Roster.h>
 #include <Window.h>
 
+#include "TestFolder.h"
 #include "TestShell.h"
 
 extern char** environ;
@@ -278,9 +279,8 @@ TEST(BApplicationTest, TakesTheProcessCommandLine)
 
 	std::string exe = Executable();
 	ASSERT_FALSE(exe.empty());
-	char folder[] = "/tmp/apptest-XXXXXX";
-	ASSERT_NE(mkdtemp(folder), nullptr);
-	std::string outPath = std::string(folder) + "/args";
+	TestFolder folder;
+	std::string outPath = folder / "args";
 	setenv(kArgsOutVariable, outPath.c_str(), 1);
 
 	std::vector<std::string> args = {exe,
@@ -307,8 +307,6 @@ TEST(BApplicationTest, TakesTheProcessCommandLine)
 	for (const std::string& arg : args)
 		expected.append(arg.c_str(), arg.size() + 1);
 	EXPECT_EQ(ReadFile(outPath), expected);
-	unlink(outPath.c_str());
-	rmdir(folder);
 }
 
 
@@ -383,12 +381,11 @@ TEST(BApplicationTest, ComparesItsOwnSignature)
 
 	std::string exe = Executable();
 	ASSERT_FALSE(exe.empty());
-	char folder[] = "/tmp/apptest-XXXXXX";
-	ASSERT_NE(mkdtemp(folder), nullptr);
-	std::string blobPath = std::string(folder) + "/blob";
-	std::string copy = std::string(folder) + "/signed";
-	std::string outPath = std::string(folder) + "/report";
-	std::string errPath = std::string(folder) + "/stderr";
+	TestFolder folder;
+	std::string blobPath = folder / "blob";
+	std::string copy = folder / "signed";
+	std::string outPath = folder / "report";
+	std::string errPath = folder / "stderr";
 
 	ResourceBlob blob;
 	blob.Add(B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG", kSignature,
@@ -396,8 +393,7 @@ TEST(BApplicationTest, ComparesItsOwnSignature)
 	uint8 flags[4] = {(uint8)kFlags, 0, 0, 0};
 	blob.Add(B_APP_FLAGS_TYPE, 1, "BEOS:APP_FLAGS", flags, sizeof(flags));
 	std::vector<uint8> bytes = blob.Flatten();
-	std::ofstream(blobPath, std::ios::binary).write((const char*)bytes.data(),
-		bytes.size());
+	ASSERT_TRUE(WriteFile(blobPath, std::string(bytes.begin(), bytes.end())));
 	std::string command = "objcopy --add-section .rsrc_data=" + blobPath
 		+ " '" + exe + "' " + copy;
 	ASSERT_EQ(system(command.c_str()), 0) << command;
@@ -413,8 +409,6 @@ TEST(BApplicationTest, ComparesItsOwnSignature)
 			+ "\n";
 	EXPECT_EQ(ReadFile(outPath), expected);
 	EXPECT_EQ(ReadFile(errPath), "");
-	std::string clean = std::string("rm -rf ") + folder;
-	EXPECT_EQ(system(clean.c_str()), 0);
 }
 
 }

@@ -16,6 +16,8 @@
 #include <Message.h>
 #include <String.h>
 
+#include "CaseName.h"
+
 namespace {
 
 std::vector<char>
@@ -327,14 +329,7 @@ TEST_P(BMessageDamageTest, FailsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, BMessageDamageTest, testing::ValuesIn(kDamages),
-	[](const testing::TestParamInfo<Damage>& info) {
-		std::string name(info.param.name);
-		for (char& c : name) {
-			if (!isalnum((unsigned char)c))
-				c = '_';
-		}
-		return name;
-	});
+	CaseName<Damage>);
 
 
 BMessage

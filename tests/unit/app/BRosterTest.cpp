@@ -14,6 +14,8 @@
 
 #include <Message.h>
 #include <Roster.h>
+#include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -25,15 +27,11 @@ class BRosterTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		char folder[] = "/tmp/rostertest-XXXXXX";
-		ASSERT_NE(mkdtemp(folder), nullptr);
-		fFolder = folder;
-		fOpener = fFolder + "/opener";
-		fRecord = fFolder + "/record";
-		std::ofstream script(fOpener);
-		script << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$ROSTER_TEST_RECORD.tmp\"\n"
-			"mv \"$ROSTER_TEST_RECORD.tmp\" \"$ROSTER_TEST_RECORD\"\n";
-		script.close();
+		fOpener = fFolder / "opener";
+		fRecord = fFolder / "record";
+		ASSERT_TRUE(WriteFile(fOpener, "#!/bin/sh\nprintf '%s\\0' \"$@\" > "
+			"\"$ROSTER_TEST_RECORD.tmp\"\n"
+			"mv \"$ROSTER_TEST_RECORD.tmp\" \"$ROSTER_TEST_RECORD\"\n"));
 		chmod(fOpener.c_str(), 0755);
 		setenv("MOSSGATE_URL_OPENER", fOpener.c_str(), 1);
 		setenv("ROSTER_TEST_RECORD", fRecord.c_str(), 1);
@@ -43,18 +41,13 @@ protected:
 	{
 		unsetenv("MOSSGATE_URL_OPENER");
 		unsetenv("ROSTER_TEST_RECORD");
-		std::string command = "rm -rf '" + fFolder + "'";
-		EXPECT_EQ(system(command.c_str()), 0);
 	}
 
 	std::string WaitForRecord()
 	{
 		for (int i = 0; i < 1000 && access(fRecord.c_str(), F_OK) != 0; i++)
 			std::this_thread::sleep_for(10ms);
-		std::ifstream file(fRecord, std::ios::binary);
-		std::stringstream bytes;
-		bytes << file.rdbuf();
-		return bytes.str();
+		return ReadFile(fRecord);
 	}
 
 	// True once the process is gone and reaped: no zombie left behind.
@@ -68,7 +61,7 @@ protected:
 		return false;
 	}
 
-	std::string fFolder;
+	TestFolder fFolder;
 	std::string fOpener;
 	std::string fRecord;
 };
@@ -79,17 +72,17 @@ TEST_F(BRosterTest, HandsUrlsToTheOpenerWithoutAShell)
 	BMessage argv(B_ARGV_RECEIVED);
 	argv.AddString("argv", "app");
 	argv.AddString("argv", "http://example.org/a b");
-	argv.AddString("argv", ("$(touch " + fFolder + "/pwned);").c_str());
+	argv.AddString("argv", ("$(touch " + fFolder.Path() + "/pwned);").c_str());
 	argv.AddInt32("argc", 3);
 	team_id team = -1;
 	ASSERT_EQ(be_roster->Launch("APPLICATION/x-vnd.Be.URL.http", &argv, &team),
 		B_OK);
 	EXPECT_GT(team, 0);
 	std::string expected("http://example.org/a b\0$(touch ", 31);
-	expected += fFolder + "/pwned);";
+	expected += fFolder.Path() + "/pwned);";
 	expected.push_back('\0');
 	EXPECT_EQ(WaitForRecord(), expected);
-	EXPECT_NE(access((fFolder + "/pwned").c_str(), F_OK), 0);
+	EXPECT_NE(access((fFolder / "pwned").c_str(), F_OK), 0);
 	EXPECT_TRUE(Reaped(team));
 
 	const char* args[] = {"mailto:someone"};

@@ -14,6 +14,7 @@
 #include <TextView.h>
 
 #include "FakeDisplay.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -128,6 +129,12 @@ struct GoCase {
 	int32 expected;
 };
 
+void
+PrintTo(const GoCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
 const std::string kEnter(1, (char)B_RETURN);
 const std::string kTab(1, (char)B_TAB);
 const std::string kLeft(1, (char)B_LEFT_ARROW);
@@ -224,9 +231,7 @@ TEST_P(AlertGoTest, PressesComeBackAsTheButtonIndex)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, AlertGoTest, testing::ValuesIn(kGoCases),
-	[](const testing::TestParamInfo<GoCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<GoCase>);
 
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <Bitmap.h>
 
+#include "CaseName.h"
+
 namespace {
 
 struct BoundsCase {
@@ -19,6 +21,12 @@ struct BoundsCase {
 	int32 bytesPerRow;
 	int32 length;
 };
+
+void
+PrintTo(const BoundsCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const float kNaN = NAN;
 const float kInf = INFINITY;
@@ -75,9 +83,7 @@ TEST_P(BitmapBoundsTest, BoundsGiveSizeOrAnError)
 
 INSTANTIATE_TEST_SUITE_P(Bounds, BitmapBoundsTest,
 	testing::ValuesIn(kBoundsCases),
-	[](const testing::TestParamInfo<BoundsCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<BoundsCase>);
 
 
 namespace {
@@ -90,6 +96,12 @@ struct SetBitsCase {
 	int32 firstChanged;
 	int32 changedCount;
 };
+
+void
+PrintTo(const SetBitsCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const SetBitsCase kSetBitsCases[] = {
 	{ "exact", 32, 0, 0, 32 },
@@ -128,9 +140,7 @@ TEST_P(BitmapSetBitsTest, CopiesWithinTheBitsOnly)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BitmapSetBitsTest,
 	testing::ValuesIn(kSetBitsCases),
-	[](const testing::TestParamInfo<SetBitsCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<SetBitsCase>);
 
 
 TEST(BitmapTest, SetBitsConvertsOtherColorSpaces)

@@ -13,6 +13,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "CaseName.h"
+
 void
 PrintTo(const rgb_color& color, std::ostream* stream)
 {
@@ -55,6 +57,12 @@ struct DrawCase {
 	DrawFunction draw;
 	std::vector<Pixel> expected;
 };
+
+void
+PrintTo(const DrawCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const std::vector<DrawCase>&
 DrawCases()
@@ -173,9 +181,7 @@ TEST_P(CanvasDrawTest, DrawsExpectedPixels)
 
 INSTANTIATE_TEST_SUITE_P(Operations, CanvasDrawTest,
 	testing::ValuesIn(DrawCases()),
-	[](const testing::TestParamInfo<DrawCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<DrawCase>);
 
 
 TEST(CanvasTest, ChildrenAreClippedToTheirParent)
@@ -209,6 +215,12 @@ struct BitmapCase {
 	drawing_mode mode;
 	bool rightIsBackground;
 };
+
+void
+PrintTo(const BitmapCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const BitmapCase kBitmapCases[] = {
 	{ "cmap8_over", B_CMAP8, B_OP_OVER, true },
@@ -284,9 +296,7 @@ TEST_P(CanvasBitmapTest, TransparentPixelsFollowTheMode)
 
 INSTANTIATE_TEST_SUITE_P(Modes, CanvasBitmapTest,
 	testing::ValuesIn(kBitmapCases),
-	[](const testing::TestParamInfo<BitmapCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<BitmapCase>);
 
 
 TEST(CanvasTest, TextIsDrawnInTheHighColor)

@@ -7,6 +7,8 @@
 #include <Font.h>
 #include <FontEngine.h>
 
+#include "CaseName.h"
+
 static const char* const kMonoFile
 	= "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
@@ -33,6 +35,12 @@ struct WidthCase {
 	const char* same;
 	float factor;
 };
+
+void
+PrintTo(const WidthCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 // Each string measures factor times the second one.
 const WidthCase kWidthCases[] = {
@@ -62,9 +70,7 @@ TEST_P(FontWidthTest, WidthIsTheSumOfAdvances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, FontWidthTest, testing::ValuesIn(kWidthCases),
-	[](const testing::TestParamInfo<WidthCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<WidthCase>);
 
 
 TEST(FontTest, EmptyAndNullMeasureNothing)

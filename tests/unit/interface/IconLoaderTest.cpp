@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include <Bitmap.h>
 #include <IconLoader.h>
+
+#include "PngWriter.h"
+#include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -20,56 +21,7 @@ const uint8 kUntouched = 0x42;
 
 class IconLoaderTest : public testing::Test {
 protected:
-	virtual void SetUp()
-	{
-		char pattern[] = "/tmp/icon-loader-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), (char*)NULL);
-		fFolder = pattern;
-	}
-
-	virtual void TearDown()
-	{
-		for (const std::string& file : fFiles)
-			unlink(file.c_str());
-		rmdir(fFolder.c_str());
-	}
-
-	std::string Path(const char* name)
-	{
-		std::string path = fFolder + "/" + name;
-		fFiles.push_back(path);
-		return path;
-	}
-
-	// Writes an RGBA PNG; rows may be left out to leave it truncated.
-	bool WritePNG(const std::string& path, uint32 width, uint32 height,
-		const std::vector<uint8>& pixels, bool writeRows = true)
-	{
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return false;
-		png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL,
-			NULL, NULL);
-		png_infop info = png_create_info_struct(png);
-		if (setjmp(png_jmpbuf(png)) != 0) {
-			png_destroy_write_struct(&png, &info);
-			fclose(file);
-			return false;
-		}
-		png_init_io(png, file);
-		png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-			PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-			PNG_FILTER_TYPE_DEFAULT);
-		png_write_info(png, info);
-		if (writeRows) {
-			for (uint32 y = 0; y < height; y++)
-				png_write_row(png, pixels.data() + (size_t)y * width * 4);
-			png_write_end(png, NULL);
-		}
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		return true;
-	}
+	std::string Path(const char* name) { return fFolder / name; }
 
 	// Left half opaque red, right half transparent, one half-opaque blue
 	// pixel at (0, 1) that still counts as opaque.
@@ -97,8 +49,7 @@ protected:
 			ASSERT_EQ(bits[index], kUntouched) << index;
 	}
 
-	std::string fFolder;
-	std::vector<std::string> fFiles;
+	TestFolder fFolder;
 };
 
 }
@@ -107,7 +58,7 @@ protected:
 TEST_F(IconLoaderTest, LoadsAPngOfTheBitmapsSize)
 {
 	std::string path = Path("mini.png");
-	ASSERT_TRUE(WritePNG(path, 16, 16, IconPixels(16)));
+	ASSERT_TRUE(WritePng(path, 16, 16, IconPixels(16)));
 	BBitmap bitmap(BRect(0, 0, 15, 15), B_CMAP8);
 	memset(bitmap.Bits(), kUntouched, bitmap.BitsLength());
 
@@ -129,27 +80,20 @@ TEST_F(IconLoaderTest, LoadsAPngOfTheBitmapsSize)
 TEST_F(IconLoaderTest, RejectsOtherSizesAndDamagedFiles)
 {
 	std::string large = Path("large.png");
-	ASSERT_TRUE(WritePNG(large, 32, 32, IconPixels(32)));
+	ASSERT_TRUE(WritePng(large, 32, 32, IconPixels(32)));
 	std::string truncated = Path("truncated.png");
-	ASSERT_TRUE(WritePNG(truncated, 16, 16, IconPixels(16), false));
+	ASSERT_TRUE(WritePng(truncated, 16, 16, IconPixels(16), false));
 	std::string huge = Path("huge.png");
-	ASSERT_TRUE(WritePNG(huge, 100000, 100000, std::vector<uint8>(), false));
+	ASSERT_TRUE(WritePng(huge, 100000, 100000, std::vector<uint8>(), false));
 	std::string text = Path("text.png");
-	FILE* file = fopen(text.c_str(), "w");
-	ASSERT_NE(file, (FILE*)NULL);
-	fputs("not a picture at all", file);
-	fclose(file);
+	ASSERT_TRUE(WriteFile(text, "not a picture at all"));
 	std::string cut = Path("cut.png");
 	{
 		std::string whole = Path("whole.png");
-		ASSERT_TRUE(WritePNG(whole, 16, 16, IconPixels(16)));
-		FILE* source = fopen(whole.c_str(), "rb");
-		std::vector<char> bytes(4096);
-		size_t length = fread(bytes.data(), 1, bytes.size(), source);
-		fclose(source);
-		FILE* target = fopen(cut.c_str(), "wb");
-		fwrite(bytes.data(), 1, length - 20, target);
-		fclose(target);
+		ASSERT_TRUE(WritePng(whole, 16, 16, IconPixels(16)));
+		std::string bytes = ReadFile(whole);
+		ASSERT_GT(bytes.size(), 20u);
+		ASSERT_TRUE(WriteFile(cut, bytes.substr(0, bytes.size() - 20)));
 	}
 
 	const struct {
@@ -161,7 +105,7 @@ TEST_F(IconLoaderTest, RejectsOtherSizesAndDamagedFiles)
 		{ cut, B_BAD_DATA },
 		{ huge, B_BAD_DATA },
 		{ text, B_BAD_DATA },
-		{ fFolder + "/missing.png", B_ENTRY_NOT_FOUND },
+		{ fFolder / "missing.png", B_ENTRY_NOT_FOUND },
 	};
 	for (const auto& test : cases) {
 		BBitmap bitmap(BRect(0, 0, 15, 15), B_CMAP8);

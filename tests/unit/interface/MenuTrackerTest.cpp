@@ -16,6 +16,7 @@
 #include <Window.h>
 
 #include "FakeDisplay.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -88,6 +89,12 @@ struct TrackCase {
 	uint32 invoked;
 	bool tracking;
 };
+
+void
+PrintTo(const TrackCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const char kUpKey[] = { B_UP_ARROW, 0 };
 const char kDownKey[] = { B_DOWN_ARROW, 0 };
@@ -235,9 +242,7 @@ TEST_P(MenuTrackerTest, EventsInvokeTheRightItem)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, MenuTrackerTest,
 	testing::ValuesIn(kTrackCases),
-	[](const testing::TestParamInfo<TrackCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<TrackCase>);
 
 
 namespace {

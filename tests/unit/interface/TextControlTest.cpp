@@ -6,6 +6,8 @@
 #include <TextView.h>
 #include <Window.h>
 
+#include "CaseName.h"
+
 namespace {
 
 struct EditCase {
@@ -17,6 +19,12 @@ struct EditCase {
 	const char* expected;
 	int32 caret;
 };
+
+void
+PrintTo(const EditCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const std::string kBackspace(1, (char)B_BACKSPACE);
 const std::string kDelete(1, (char)B_DELETE);
@@ -59,9 +67,7 @@ TEST_P(TextEditTest, KeysEditTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextEditTest, testing::ValuesIn(kEditCases),
-	[](const testing::TestParamInfo<EditCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<EditCase>);
 
 
 TEST(TextControlTest, TextLivesInTheChildAndFollowsTheDivider)

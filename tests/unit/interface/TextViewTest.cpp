@@ -11,6 +11,7 @@
 #include <Window.h>
 
 #include "FakeDisplay.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ struct EditCase {
 	int32 expectedEnd;
 	const char* expectedClipboard;
 };
+
+void
+PrintTo(const EditCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const EditCase kEditCases[] = {
 	{ "shift_left_twice_then_type", "abcd", 4, 4, NULL,
@@ -155,9 +162,7 @@ TEST_P(TextViewTest, KeysAndClipboardEditTheField)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, TextViewTest,
 	testing::ValuesIn(kEditCases),
-	[](const testing::TestParamInfo<EditCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<EditCase>);
 
 
 namespace {

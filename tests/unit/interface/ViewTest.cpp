@@ -8,6 +8,8 @@
 #include <View.h>
 #include <Window.h>
 
+#include "CaseName.h"
+
 namespace {
 
 struct ResizeCase {
@@ -19,6 +21,12 @@ struct ResizeCase {
 	bool resized;
 	bool moved;
 };
+
+void
+PrintTo(const ResizeCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 // Parent (0, 0, 200, 100), child (20, 20, 60, 40) before the change.
 const ResizeCase kResizeCases[] = {
@@ -107,9 +115,7 @@ TEST_P(ResizeModeTest, ChildFollowsParent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ResizeModeTest, testing::ValuesIn(kResizeCases),
-	[](const testing::TestParamInfo<ResizeCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<ResizeCase>);
 
 
 TEST(ViewTest, GrandchildrenFollowThroughTheWindow)

@@ -22,6 +22,7 @@
 #include <Window.h>
 
 #include "FakeDisplay.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ struct FrameCase {
 	float dWidth;
 	float dHeight;
 };
+
+void
+PrintTo(const FrameCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 const FrameCase kFrameCases[] = {
 	{ "nan", BRect(kNaN, kNaN, kNaN, kNaN), 10, 10 },
@@ -85,9 +92,7 @@ TEST_P(FrameValueTest, AnyFrameIsStoredAndRenderedClamped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FrameValueTest, testing::ValuesIn(kFrameCases),
-	[](const testing::TestParamInfo<FrameCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<FrameCase>);
 
 
 TEST(WindowTest, FrameIncludesBothEdges)
@@ -259,6 +264,12 @@ struct ShortcutCase {
 	uint32 expected;
 };
 
+void
+PrintTo(const ShortcutCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
 // Control is the command key here; a backend may report either or both.
 const ShortcutCase kShortcutCases[] = {
 	{ "ctrl_q", "q", B_CONTROL_KEY | B_COMMAND_KEY, 'quit' },
@@ -338,9 +349,7 @@ TEST_P(ShortcutTest, OnlyTheExactModifiersMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ShortcutTest, testing::ValuesIn(kShortcutCases),
-	[](const testing::TestParamInfo<ShortcutCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<ShortcutCase>);
 
 
 namespace {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+
+#include <algorithm>
+
 #include <stdlib.h>
 #include <string.h>
 #include <sys/xattr.h>
@@ -15,6 +19,8 @@
 
 #include "EditView.h"
 #include "Profiles.h"
+#include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -25,35 +31,20 @@ protected:
 	void SetUp() override
 	{
 		// The test binary lives in the build folder's "tests" folder.
-		char self[4096];
-		ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-		ASSERT_GT(length, 0);
-		self[length] = '\0';
-		std::string build = self;
-		build.erase(build.rfind('/'));
-		build.erase(build.rfind('/'));
-		char folder[] = "/tmp/editview-XXXXXX";
-		ASSERT_NE(mkdtemp(folder), (char*)NULL);
-		fFolder = folder;
-		fProgram = fFolder + "/My Haulport";
+		std::string build = Folder(Folder(Executable()));
+		fProgram = fFolder / "My Haulport";
 		std::string copy = "cp '" + build + "/Haulport' '"
 			+ fProgram + "'";
 		ASSERT_EQ(system(copy.c_str()), 0);
 		if (GetParam()) {
 			ASSERT_EQ(symlink((build + "/share").c_str(),
-				(fFolder + "/share").c_str()), 0);
+				(fFolder / "share").c_str()), 0);
 		}
 		ASSERT_EQ(setxattr(fProgram.c_str(), "user.haulport:dir", "/srv/ftp", 9,
 			0), 0);
 	}
 
-	void TearDown() override
-	{
-		if (!fFolder.empty())
-			system(("rm -rf '" + fFolder + "'").c_str());
-	}
-
-	std::string fFolder;
+	TestFolder fFolder;
 	std::string fProgram;
 };
 
@@ -82,38 +73,39 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 	window->_RenderToCanvas();
 	const Canvas* canvas = window->_Canvas();
 	ASSERT_NE(canvas, (const Canvas*)NULL);
-	float column = panel->StringWidth("Working dir");
-	BPoint origin(1 + 5, 23 + 5);
+	// Inside the panel's border and above the field: the icon in the left
+	// third, the name, "My Haulport", in black to the right of it.
+	int32 left = 1 + 5 + 4;
+	int32 top = 23 + 5 + 4;
+	int32 right = 1 + 5 + 325 - 4;
+	int32 third = left + 325 / 3;
+	int32 fieldTop = 23 + 5 + (int32)field->Frame().top;
 	rgb_color background = box->ViewColor();
-	int32 iconLeft = (int32)(origin.x + column * 0.5 - 15);
-	int32 iconTop = (int32)origin.y + 15;
 	int32 differing = 0;
-	for (int32 y = iconTop; y <= iconTop + 31; y++) {
-		for (int32 x = iconLeft; x <= iconLeft + 31; x++) {
-			rgb_color c = canvas->ColorAt(x, y);
-			if (c.red != background.red || c.green != background.green
-				|| c.blue != background.blue)
-				differing++;
-		}
-	}
-	if (withIcon)
-		EXPECT_GT(differing, 100);
-	else
-		EXPECT_EQ(differing, 0);
-
-	// The name, "My Haulport", is drawn in black around its pen position.
-	float penX = (325 - column) * 0.5 + column
-		- panel->StringWidth("My Haulport") * 0.5 - 7;
-	float baseline = panel->StringWidth("W") * 0.5 + 30;
+	BRect icon;
 	int32 dark = 0;
-	for (int32 y = (int32)(origin.y + baseline - 8);
-			y <= (int32)(origin.y + baseline); y++) {
-		for (int32 x = (int32)(origin.x + penX);
-				x < (int32)(origin.x + penX + 20); x++) {
-			if (canvas->ColorAt(x, y).red < 80)
+	int32 darkLeft = INT32_MAX;
+	for (int32 y = top; y < fieldTop; y++) {
+		for (int32 x = left; x < right; x++) {
+			rgb_color c = canvas->ColorAt(x, y);
+			bool drawn = c.red != background.red
+				|| c.green != background.green || c.blue != background.blue;
+			if (drawn && x < third) {
+				BRect pixel(x, y, x, y);
+				icon = differing++ == 0 ? pixel : icon | pixel;
+			} else if (c.red < 80 && c.green < 80 && c.blue < 80) {
 				dark++;
+				darkLeft = std::min(darkLeft, x);
+			}
 		}
 	}
+	if (withIcon) {
+		EXPECT_GT(differing, 100);
+		EXPECT_LE(icon.Width() + 1, 32);
+		EXPECT_LE(icon.Height() + 1, 32);
+		EXPECT_GT(darkLeft, (int32)icon.right);
+	} else
+		EXPECT_EQ(differing, 0);
 	EXPECT_GT(dark, 5);
 
 	window->Lock();
@@ -122,7 +114,6 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 
 INSTANTIATE_TEST_SUITE_P(Icons, EditViewTest, testing::Bool(),
 	[](const testing::TestParamInfo<bool>& info) {
-		return std::string(info.param ? "WithIcon" : "WithoutIcon");
-	});
+		return std::string(info.param ? "WithIcon" : "WithoutIcon"); });
 
 }

@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include "IconMenu.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ struct IconCase {
 	BRect bounds;
 	bool drawn;
 };
+
+void
+PrintTo(const IconCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
 
 class IconMenuTest : public testing::TestWithParam<IconCase> {};
 
@@ -56,14 +63,14 @@ TEST_P(IconMenuTest, CopiesAndDrawsTheIconInTheBar)
 	if (!test.drawn) {
 		EXPECT_FALSE(isRed(15, (int32)(height / 2)));
 	} else {
+		// In a bar 21 high the 16 x 16 icon covers rows 2 to 17.
 		EXPECT_EQ(height, 21);
-		int32 top = (int32)((height - 15) * 0.5 - 1);
-		EXPECT_TRUE(isRed(8, top));
-		EXPECT_TRUE(isRed(23, top + 15));
-		EXPECT_FALSE(isRed(7, top + 5));
-		EXPECT_FALSE(isRed(24, top + 5));
-		EXPECT_FALSE(isRed(12, top - 1));
-		EXPECT_FALSE(isRed(12, top + 16));
+		EXPECT_TRUE(isRed(8, 2));
+		EXPECT_TRUE(isRed(23, 17));
+		EXPECT_FALSE(isRed(7, 7));
+		EXPECT_FALSE(isRed(24, 7));
+		EXPECT_FALSE(isRed(12, 1));
+		EXPECT_FALSE(isRed(12, 18));
 	}
 	window->Lock();
 	window->Quit();
@@ -73,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, IconMenuTest, testing::Values(
 	IconCase{"Palette", B_CMAP8, BRect(0, 0, 15, 15), true},
 	IconCase{"WiderPixels", B_RGBA32, BRect(0, 0, 15, 15), true},
 	IconCase{"NoBitmap", B_CMAP8, BRect(0, 0, -1, -1), false}),
-	[](const testing::TestParamInfo<IconCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<IconCase>);
 
 
 struct PlainItem : public BMenuItem {

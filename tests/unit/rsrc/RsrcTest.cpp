@@ -8,6 +8,7 @@
 #include <Message.h>
 
 #include "SampleExecutable.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(RsrcTest, ListFailsWithAMessage)
 		if (std::string(failure.name) == "Folder") {
 			mkdir(path.c_str(), 0755);
 		} else if (failure.content != NULL) {
-			ASSERT_TRUE(sample::WriteFile(path, std::string(failure.content)
+			ASSERT_TRUE(WriteFile(path, std::string(failure.content)
 				+ std::string(32, '\0')));
 		}
 		sample::Result listed = sample::Run({ sample::ToolPath(), "list",
@@ -186,7 +187,7 @@ TEST(RsrcTest, BuildNamesTheBadLine)
 	std::string output = folder + "/bad.cpp";
 	for (const BuildFailure& failure : kBuildFailures) {
 		SCOPED_TRACE(failure.definition);
-		ASSERT_TRUE(sample::WriteFile(definition,
+		ASSERT_TRUE(WriteFile(definition,
 			std::string(failure.definition)));
 		sample::Result built = sample::Run({ sample::ToolPath(), "build",
 			definition, output });

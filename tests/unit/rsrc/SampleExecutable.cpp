@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestFolder.h"
+#include "TestShell.h"
+
 extern char** environ;
 
 namespace sample {
@@ -32,26 +35,6 @@ static const char kMainSource[] = "int main() { return 0; }\n";
 
 
 namespace {
-
-class Scratch {
-public:
-	Scratch()
-	{
-		char pattern[] = "/tmp/mossgate-unit-XXXXXX";
-		const char* made = mkdtemp(pattern);
-		fPath = made != NULL ? made : "";
-	}
-
-	~Scratch()
-	{
-		std::error_code ignored;
-		if (!fPath.empty())
-			std::filesystem::remove_all(fPath, ignored);
-	}
-
-	std::string fPath;
-};
-
 
 std::string
 ReadAll(int fd)
@@ -119,21 +102,15 @@ ToolPath()
 	const char* given = getenv("MOSSGATE_RSRC");
 	if (given != NULL)
 		return given;
-	char self[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-	if (length < 0)
-		return "rsrc";
-	self[length] = '\0';
-	std::filesystem::path folder = std::filesystem::path(self).parent_path();
-	return (folder.parent_path() / "tools" / "rsrc").string();
+	return Folder(Folder(::Executable())) + "/tools/rsrc";
 }
 
 
 std::string
 ScratchFolder()
 {
-	static Scratch scratch;
-	return scratch.fPath;
+	static TestFolder scratch;
+	return scratch.Path();
 }
 
 
@@ -142,8 +119,8 @@ BuildExecutable(const std::string& definition, const std::string& path,
 	std::string* error, const std::vector<std::string>& compilerFlags)
 {
 	std::string base = path + ".build";
-	if (!WriteFile(base + ".rsrc", definition)
-		|| !WriteFile(base + "-main.cpp", std::string(kMainSource))) {
+	if (!::WriteFile(base + ".rsrc", definition)
+		|| !::WriteFile(base + "-main.cpp", kMainSource)) {
 		*error = "cannot write the sources";
 		return "";
 	}
@@ -182,26 +159,15 @@ Executable()
 std::vector<char>
 ReadFile(const std::string& path)
 {
-	std::ifstream in(path, std::ios::binary);
-	return std::vector<char>((std::istreambuf_iterator<char>(in)),
-		std::istreambuf_iterator<char>());
+	std::string bytes = ::ReadFile(path);
+	return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 
 bool
 WriteFile(const std::string& path, const std::vector<char>& bytes)
 {
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), bytes.size());
-	out.close();
-	return !out.fail();
-}
-
-
-bool
-WriteFile(const std::string& path, const std::string& text)
-{
-	return WriteFile(path, std::vector<char>(text.begin(), text.end()));
+	return ::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }

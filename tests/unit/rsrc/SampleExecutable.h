@@ -38,7 +38,6 @@ const std::string& Executable();
 
 std::vector<char> ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::vector<char>& bytes);
-bool WriteFile(const std::string& path, const std::string& text);
 
 }
 

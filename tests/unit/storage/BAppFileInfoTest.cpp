@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,46 +17,29 @@
 #include <NodeInfo.h>
 
 #include "../rsrc/SampleExecutable.h"
+#include "PngWriter.h"
 #include "TestFolder.h"
+#include "TestShell.h"
+#include "CaseName.h"
 
 namespace {
 
 const char kIconName[] = "application-x-vnd.mossgate-sample.png";
 
 
+// A square icon of one opaque colour, in folders made as needed.
 bool
-WritePng(const std::string& path, int side, rgb_color color)
+WriteIcon(const std::string& path, int side, rgb_color color)
 {
 	std::filesystem::create_directories(
 		std::filesystem::path(path).parent_path());
-	FILE* file = fopen(path.c_str(), "wb");
-	if (file == NULL)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL,
-		NULL, NULL);
-	png_infop info = png_create_info_struct(png);
-	if (setjmp(png_jmpbuf(png)) != 0) {
-		png_destroy_write_struct(&png, &info);
-		fclose(file);
-		return false;
+	std::vector<uint8> pixels((size_t)side * side * 4, 255);
+	for (size_t pixel = 0; pixel < (size_t)side * side; pixel++) {
+		pixels[4 * pixel] = color.red;
+		pixels[4 * pixel + 1] = color.green;
+		pixels[4 * pixel + 2] = color.blue;
 	}
-	png_init_io(png, file);
-	png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGBA,
-		PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-		PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	std::vector<uint8> row(side * 4);
-	for (int x = 0; x < side; x++) {
-		row[4 * x] = color.red;
-		row[4 * x + 1] = color.green;
-		row[4 * x + 2] = color.blue;
-		row[4 * x + 3] = 255;
-	}
-	for (int y = 0; y < side; y++)
-		png_write_row(png, row.data());
-	png_write_end(png, NULL);
-	png_destroy_write_struct(&png, &info);
-	return fclose(file) == 0;
+	return WritePng(path, side, side, pixels);
 }
 
 
@@ -130,7 +112,7 @@ TEST(BAppFileInfoTest, ReadsSignatureFlagsVersionsAndTypes)
 TEST(BAppFileInfoTest, FilesWithoutResourcesHaveNothing)
 {
 	TestFolder folder;
-	ASSERT_TRUE(TestFolder::Write(folder / "script", "#!/bin/sh\n"));
+	ASSERT_TRUE(WriteFile(folder / "script", "#!/bin/sh\n"));
 	const std::string paths[] = { folder / "script", "/bin/true" };
 	for (const std::string& path : paths) {
 		SCOPED_TRACE(path);
@@ -210,7 +192,7 @@ TEST_P(BAppFileInfoIconTest, FindsTheIconOfTheSignature)
 		char folder[256];
 		if (test.folder != NULL) {
 			snprintf(folder, sizeof(folder), test.folder, which, which);
-			ASSERT_TRUE(WritePng(prefix / folder + "/" + kIconName, which,
+			ASSERT_TRUE(WriteIcon(prefix / folder + "/" + kIconName, which,
 				color));
 		}
 		BBitmap icon(BRect(0, 0, which - 1, which - 1), B_CMAP8);
@@ -236,9 +218,7 @@ TEST_P(BAppFileInfoIconTest, FindsTheIconOfTheSignature)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BAppFileInfoIconTest,
 	testing::ValuesIn(kIconCases),
-	[](const testing::TestParamInfo<IconCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<IconCase>);
 
 
 // The install prefix comes before the data folders, and a damaged file
@@ -255,12 +235,12 @@ TEST(BAppFileInfoIconOrderTest, FirstGoodIconWins)
 	setenv("XDG_DATA_HOME", (prefix / "home").c_str(), 1);
 	setenv("XDG_DATA_DIRS", (prefix / "dirs").c_str(), 1);
 	const char* apps = "/icons/hicolor/16x16/apps/";
-	ASSERT_TRUE(WritePng(prefix / "home" + apps + kIconName, 16,
+	ASSERT_TRUE(WriteIcon(prefix / "home" + apps + kIconName, 16,
 		make_color(255, 0, 0)));
-	ASSERT_TRUE(WritePng(prefix / "dirs" + apps + kIconName, 16,
+	ASSERT_TRUE(WriteIcon(prefix / "dirs" + apps + kIconName, 16,
 		make_color(0, 255, 0)));
 	std::filesystem::create_directories(prefix / "share" + apps);
-	ASSERT_TRUE(TestFolder::Write(prefix / "share" + apps + kIconName,
+	ASSERT_TRUE(WriteFile(prefix / "share" + apps + kIconName,
 		"not a png"));
 
 	BFile file((prefix / "bin/sample").c_str(), B_READ_ONLY);
@@ -269,7 +249,7 @@ TEST(BAppFileInfoIconOrderTest, FirstGoodIconWins)
 	ASSERT_EQ(info.GetIcon(&icon, B_MINI_ICON), B_OK);
 	EXPECT_EQ(((uint8*)icon.Bits())[0], index_for_color(make_color(255, 0, 0)));
 
-	ASSERT_TRUE(WritePng(prefix / "share" + apps + kIconName, 16,
+	ASSERT_TRUE(WriteIcon(prefix / "share" + apps + kIconName, 16,
 		make_color(0, 0, 0)));
 	ASSERT_EQ(info.GetIcon(&icon, B_MINI_ICON), B_OK);
 	EXPECT_EQ(((uint8*)icon.Bits())[0], index_for_color(make_color(0, 0, 0)));
@@ -277,7 +257,7 @@ TEST(BAppFileInfoIconOrderTest, FirstGoodIconWins)
 	// Only damaged files: their error, not "none found".
 	std::filesystem::remove_all(prefix / "home");
 	std::filesystem::remove_all(prefix / "dirs");
-	ASSERT_TRUE(TestFolder::Write(prefix / "share" + apps + kIconName, "bad"));
+	ASSERT_TRUE(WriteFile(prefix / "share" + apps + kIconName, "bad"));
 	EXPECT_EQ(info.GetIcon(&icon, B_MINI_ICON), B_BAD_DATA);
 	EXPECT_EQ(info.GetIcon(&icon, (icon_size)20), B_BAD_VALUE);
 	EXPECT_EQ(info.GetIcon(NULL, B_MINI_ICON), B_BAD_VALUE);

@@ -12,6 +12,7 @@
 #include <Path.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class BDirectoryTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		ASSERT_TRUE(TestFolder::Write(fFolder / "file", "original"));
+		ASSERT_TRUE(WriteFile(fFolder / "file", "original"));
 		ASSERT_EQ(mkdir((fFolder / "folder").c_str(), 0755), 0);
 		ASSERT_EQ(symlink("file", (fFolder / "link").c_str()), 0);
 		ASSERT_EQ(symlink("target", (fFolder / "dangling").c_str()), 0);
@@ -81,7 +82,7 @@ TEST_F(BDirectoryTest, CreateFileExclusiveNeverUsesAnExistingName)
 		EXPECT_NE(file.InitCheck(), B_OK);
 	}
 	EXPECT_FALSE(TestFolder::Exists(fFolder / "target"));
-	EXPECT_EQ(TestFolder::Read(fFolder / "file"), "original");
+	EXPECT_EQ(ReadFile(fFolder / "file"), "original");
 }
 
 
@@ -107,7 +108,7 @@ TEST_F(BDirectoryTest, CreateFileOpensReadWriteWithDefaultMode)
 	// Without failIfExists the file there is opened and emptied.
 	BFile again;
 	ASSERT_EQ(fDirectory.CreateFile("file", &again, false), B_OK);
-	EXPECT_EQ(TestFolder::Read(fFolder / "file"), "");
+	EXPECT_EQ(ReadFile(fFolder / "file"), "");
 	EXPECT_EQ(fDirectory.CreateFile("none/x", NULL, true), B_ENTRY_NOT_FOUND);
 }
 
@@ -154,7 +155,7 @@ TEST_F(BDirectoryTest, CreatesWithThePermissionsGiven)
 TEST_F(BDirectoryTest, ReadsEveryEntryInBatches)
 {
 	for (int i = 0; i < 300; i++)
-		ASSERT_TRUE(TestFolder::Write(fFolder / std::to_string(i), ""));
+		ASSERT_TRUE(WriteFile(fFolder / std::to_string(i), ""));
 	std::set<std::string> expected = { ".", "..", "file", "folder", "link",
 		"dangling", "folderlink" };
 	for (int i = 0; i < 300; i++)

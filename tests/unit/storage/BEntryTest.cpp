@@ -13,6 +13,8 @@
 #include <Path.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ TEST_P(BEntryRenameTest, Renames)
 	std::string from = folder / "from";
 	ASSERT_EQ(mkdir(from.c_str(), 0755), 0);
 	ASSERT_EQ(mkdir((from + "/sub").c_str(), 0755), 0);
-	ASSERT_TRUE(TestFolder::Write(from + "/a", "moved"));
+	ASSERT_TRUE(WriteFile(from + "/a", "moved"));
 	if (test.targetExists) {
-		ASSERT_TRUE(TestFolder::Write(from + "/" + test.target, "there"));
+		ASSERT_TRUE(WriteFile(from + "/" + test.target, "there"));
 	}
 
 	// The current folder must not matter.
@@ -69,15 +71,15 @@ TEST_P(BEntryRenameTest, Renames)
 
 	ASSERT_EQ(status, test.status);
 	if (test.status != B_OK) {
-		EXPECT_EQ(TestFolder::Read(from + "/a"), "moved");
+		EXPECT_EQ(ReadFile(from + "/a"), "moved");
 		if (test.targetExists) {
-			EXPECT_EQ(TestFolder::Read(from + "/" + test.target), "there");
+			EXPECT_EQ(ReadFile(from + "/" + test.target), "there");
 		}
 		return;
 	}
 	std::string moved = from + "/" + test.movedTo;
 	EXPECT_FALSE(TestFolder::Exists(from + "/a"));
-	EXPECT_EQ(TestFolder::Read(moved), "moved");
+	EXPECT_EQ(ReadFile(moved), "moved");
 	BPath path;
 	ASSERT_EQ(entry.GetPath(&path), B_OK);
 	EXPECT_EQ(std::string(path.Path()), moved);
@@ -86,9 +88,7 @@ TEST_P(BEntryRenameTest, Renames)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BEntryRenameTest,
 	testing::ValuesIn(kRenameCases),
-	[](const testing::TestParamInfo<RenameCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<RenameCase>);
 
 
 // While one thread keeps replacing the target, a reader always finds a
@@ -97,7 +97,7 @@ TEST(BEntryTest, ClobberingRenameIsAtomic)
 {
 	TestFolder folder;
 	std::string target = folder / "settings";
-	ASSERT_TRUE(TestFolder::Write(target, "0"));
+	ASSERT_TRUE(WriteFile(target, "0"));
 	std::atomic<bool> done(false);
 	std::atomic<int> missing(0);
 	std::thread reader([&]() {
@@ -111,21 +111,21 @@ TEST(BEntryTest, ClobberingRenameIsAtomic)
 	});
 	for (int i = 0; i < 300; i++) {
 		std::string temporary = folder / ("new" + std::to_string(i));
-		ASSERT_TRUE(TestFolder::Write(temporary, std::to_string(i)));
+		ASSERT_TRUE(WriteFile(temporary, std::to_string(i)));
 		BEntry entry(temporary.c_str());
 		ASSERT_EQ(entry.Rename("settings", true), B_OK);
 	}
 	done = true;
 	reader.join();
 	EXPECT_EQ(missing, 0);
-	EXPECT_EQ(TestFolder::Read(target), "299");
+	EXPECT_EQ(ReadFile(target), "299");
 }
 
 
 TEST(BEntryTest, FollowsLinksOnlyWhenAsked)
 {
 	TestFolder folder;
-	ASSERT_TRUE(TestFolder::Write(folder / "file", "x"));
+	ASSERT_TRUE(WriteFile(folder / "file", "x"));
 	ASSERT_EQ(symlink("file", (folder / "link").c_str()), 0);
 	ASSERT_EQ(symlink("link", (folder / "chain").c_str()), 0);
 	ASSERT_EQ(symlink("nowhere", (folder / "dangling").c_str()), 0);

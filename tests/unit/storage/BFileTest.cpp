@@ -12,6 +12,7 @@
 #include <File.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(BFileTest, OpensInEachMode)
 		TestFolder folder;
 		std::string path = folder / "file";
 		if (test.exists) {
-			ASSERT_TRUE(TestFolder::Write(path, "old text"));
+			ASSERT_TRUE(WriteFile(path, "old text"));
 		}
 		BFile file(path.c_str(), test.mode);
 		ASSERT_EQ(file.InitCheck(), test.status);
@@ -56,7 +57,7 @@ TEST(BFileTest, OpensInEachMode)
 			EXPECT_EQ(written, file.IsWritable() ? size : (ssize_t)B_FILE_ERROR);
 		}
 		if (test.after != NULL) {
-			EXPECT_EQ(TestFolder::Read(path), test.after);
+			EXPECT_EQ(ReadFile(path), test.after);
 		}
 	}
 }
@@ -85,7 +86,7 @@ TEST(BFileTest, ReadsWritesSeeksAndSizes)
 	off_t size;
 	ASSERT_EQ(file.GetSize(&size), B_OK);
 	EXPECT_EQ(size, 5);
-	EXPECT_EQ(TestFolder::Read(path), "hello");
+	EXPECT_EQ(ReadFile(path), "hello");
 	EXPECT_EQ(file.Seek(-1, SEEK_SET), B_BAD_VALUE);
 
 	BFile unset;
@@ -100,7 +101,7 @@ TEST(BFileTest, ClosedOnExec)
 	TestFolder folder;
 	std::string path = folder / "file";
 	entry_ref ref;
-	ASSERT_TRUE(TestFolder::Write(path, "x"));
+	ASSERT_TRUE(WriteFile(path, "x"));
 	ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
 	BFile file(&ref, B_READ_ONLY);
 	ASSERT_EQ(file.InitCheck(), B_OK);

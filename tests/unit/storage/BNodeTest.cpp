@@ -14,6 +14,7 @@
 #include <TypeConstants.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
 	void SetUp() override
 	{
 		fPath = fFolder / "node";
-		ASSERT_TRUE(TestFolder::Write(fPath, "contents"));
+		ASSERT_TRUE(WriteFile(fPath, "contents"));
 		ASSERT_EQ(fNode.SetTo(fPath.c_str()), B_OK);
 	}
 

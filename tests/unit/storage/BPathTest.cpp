@@ -10,6 +10,7 @@
 #include <Path.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(BPathTest, ParentsAppendAndCopies)
 TEST(BPathTest, FromFolderEntryAndRef)
 {
 	TestFolder folder;
-	ASSERT_TRUE(TestFolder::Write(folder / "file", ""));
+	ASSERT_TRUE(WriteFile(folder / "file", ""));
 	BDirectory directory(folder.Path().c_str());
 	BPath inFolder(&directory, "file");
 	EXPECT_EQ(std::string(inFolder.Path()), folder / "file");

@@ -13,6 +13,7 @@
 
 #include "../rsrc/SampleExecutable.h"
 #include "TestFolder.h"
+#include "TestShell.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST(BResourcesTest, RefusesFilesThatAreNotElf)
 		"\x7f" "ELF", "\x7f" "ELX\x02\x01\x01" "0123456789abcdef" };
 	for (const char* text : contents) {
 		SCOPED_TRACE(text);
-		ASSERT_TRUE(TestFolder::Write(folder / "file", text));
+		ASSERT_TRUE(WriteFile(folder / "file", text));
 		EXPECT_EQ(Load(folder / "file").status, B_NOT_AN_EXECUTABLE);
 	}
 	BFile unset;

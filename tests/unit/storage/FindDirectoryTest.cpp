@@ -12,6 +12,8 @@
 #include <Path.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -183,7 +185,7 @@ const FolderCase kCases[] = {
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderIsAFile", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
-			TestFolder::Write(Fallback(f), "x"); },
+			WriteFile(Fallback(f), "x"); },
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOfAnotherUser", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
@@ -224,9 +226,7 @@ TEST_P(FindDirectoryTest, FindsTheFolder)
 
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindDirectoryTest, testing::ValuesIn(kCases),
-	[](const testing::TestParamInfo<FolderCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<FolderCase>);
 
 
 // The per-user folder is made private, whatever the umask, and what an

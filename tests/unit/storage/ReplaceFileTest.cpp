@@ -12,6 +12,8 @@
 #include <ReplaceFile.h>
 
 #include "TestFolder.h"
+#include "TestShell.h"
+#include "CaseName.h"
 
 namespace {
 
@@ -30,9 +32,15 @@ struct ReplaceCase {
 };
 
 void
+PrintTo(const ReplaceCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+void
 WriteWithMode(const std::string& path, const char* text, mode_t mode)
 {
-	ASSERT_TRUE(TestFolder::Write(path, text));
+	ASSERT_TRUE(WriteFile(path, text));
 	ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
 
@@ -104,7 +112,7 @@ TEST_P(ReplaceFileTest, Replaces)
 	ASSERT_EQ(stat(path.c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 07777, test.mode);
 	if (S_ISREG(info.st_mode)) {
-		EXPECT_EQ(TestFolder::Read(path), test.content);
+		EXPECT_EQ(ReadFile(path), test.content);
 	}
 	EXPECT_EQ(Names(folder / "place"), std::vector<std::string>{"settings"});
 	if (test.link) {
@@ -116,9 +124,7 @@ TEST_P(ReplaceFileTest, Replaces)
 
 INSTANTIATE_TEST_SUITE_P(Places, ReplaceFileTest,
 	testing::ValuesIn(kReplaceCases),
-	[](const testing::TestParamInfo<ReplaceCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<ReplaceCase>);
 
 
 // A process killed between naming its new content and renaming it leaves
@@ -137,11 +143,11 @@ TEST(ReplaceFileCleanupTest, RemovesWhatEndedProcessesLeft)
 	std::string running = folder / (".settings." + std::to_string(getppid()));
 	std::string other = folder / ".other.1";
 	for (const std::string& path : { stale, running, other })
-		ASSERT_TRUE(TestFolder::Write(path, "x"));
+		ASSERT_TRUE(WriteFile(path, "x"));
 
 	std::string path = folder / "settings";
 	ASSERT_EQ(replace_file(path.c_str(), "abc", 3), B_OK);
-	EXPECT_EQ(TestFolder::Read(path), "abc");
+	EXPECT_EQ(ReadFile(path), "abc");
 	EXPECT_FALSE(TestFolder::Exists(stale));
 	EXPECT_TRUE(TestFolder::Exists(running));
 	EXPECT_TRUE(TestFolder::Exists(other));

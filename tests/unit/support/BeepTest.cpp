@@ -11,6 +11,7 @@
 #include <Beep.h>
 
 #include "TestShell.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ CountingHook()
 
 TEST(BeepTest, RingsTheHookAndLogs)
 {
-	char folder[] = "/tmp/beeptest-XXXXXX";
-	ASSERT_NE(mkdtemp(folder), nullptr);
-	std::string log = std::string(folder) + "/beeps";
+	TestFolder folder;
+	std::string log = folder / "beeps";
 	unsetenv("MOSSGATE_BEEP_LOG");
 	set_beep_hook(NULL);
 	sHookCalls = 0;
@@ -57,13 +57,10 @@ TEST(BeepTest, RingsTheHookAndLogs)
 		EXPECT_EQ(ReadFile(log), step.logText);
 	}
 
-	setenv("MOSSGATE_BEEP_LOG", (std::string(folder) + "/no/such/dir").c_str(),
-		1);
+	setenv("MOSSGATE_BEEP_LOG", (folder / "no/such/dir").c_str(), 1);
 	set_beep_hook(NULL);
 	EXPECT_NE(beep(), B_OK);
 	unsetenv("MOSSGATE_BEEP_LOG");
-	unlink(log.c_str());
-	rmdir(folder);
 }
 
 }

@@ -4,6 +4,8 @@
 
 #include <UTF8.h>
 
+#include "CaseName.h"
+
 namespace {
 
 struct DecodeCase {
@@ -53,8 +55,7 @@ TEST_P(UTF8Test, DecodesOneCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, UTF8Test, testing::ValuesIn(kDecodeCases),
-	[](const testing::TestParamInfo<DecodeCase>& info) {
-		return std::string(info.param.name); });
+	CaseName<DecodeCase>);
 
 
 TEST(UTF8WalkTest, StepsThroughMixedText)

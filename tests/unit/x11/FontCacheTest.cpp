@@ -23,6 +23,8 @@
 #include <DisplayBackend.h>
 #include <FontCache.h>
 #include <FontEngine.h>
+#include "CaseName.h"
+#include "TestFolder.h"
 #include "TestShell.h"
 
 namespace {
@@ -65,10 +67,7 @@ public:
 		fHadCache = cache != NULL;
 		if (fHadCache)
 			fOldCache = cache;
-		char pattern[] = "/tmp/fontcache-XXXXXX";
-		if (mkdtemp(pattern) != NULL)
-			fRoot = pattern;
-		setenv("XDG_CACHE_HOME", (fRoot + "/cache").c_str(), 1);
+		setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
 	}
 
 	~CacheHome()
@@ -77,17 +76,15 @@ public:
 			setenv("XDG_CACHE_HOME", fOldCache.c_str(), 1);
 		else
 			unsetenv("XDG_CACHE_HOME");
-		if (!fRoot.empty())
-			Shell("rm -rf '" + fRoot + "'");
 	}
 
-	const std::string& Root() const { return fRoot; }
-	std::string Cache() const { return fRoot + "/cache"; }
+	const std::string& Root() const { return fRoot.Path(); }
+	std::string Cache() const { return fRoot / "cache"; }
 	std::string Folder() const { return Cache() + "/mossgate"; }
 	std::string File() const { return Folder() + "/plain-font"; }
 
 private:
-	std::string fRoot;
+	TestFolder fRoot;
 	bool fHadCache;
 	std::string fOldCache;
 };
@@ -212,9 +209,7 @@ TEST_P(FontCacheReadTest, OnlyAUsableFontPathIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(Contents, FontCacheReadTest,
 	testing::ValuesIn(kReadCases),
-	[](const testing::TestParamInfo<ReadCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<ReadCase>);
 
 
 namespace {
@@ -280,9 +275,7 @@ TEST_P(FontCacheFolderTest, FileFollowsTheEnvironment)
 
 INSTANTIATE_TEST_SUITE_P(Variables, FontCacheFolderTest,
 	testing::ValuesIn(kFolderCases),
-	[](const testing::TestParamInfo<FolderCase>& info) {
-		return std::string(info.param.name);
-	});
+	CaseName<FolderCase>);
 
 
 TEST(FontCacheTest, WrittenPrivatelyAndReplacedWhole)

@@ -1,7 +1,6 @@
-// The X11 module, driven through DisplayBackend.h on a real X server and
-// checked from outside with the stock X tools. Each test process starts
-// an X server of its own when it can, so parallel tests cannot move each
-// other's pointer or focus.
+// The X11 module, driven through DisplayBackend.h on the test session's
+// X server and checked from outside with the stock X tools. These tests
+// take the display in turn, so none moves another's pointer or focus.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -28,583 +27,14 @@
 
 #include <DisplayBackend.h>
 #include <InterfaceDefs.h>
+
+#include "CaseName.h"
 #include "TestShell.h"
+#include "X11TestHarness.h"
 
 extern char** environ;
 
 namespace {
-
-// What the module asked of the kit, recorded instead of done, so that
-// other tests in this process keep the kit as it was.
-std::mutex sHostLock;
-std::string sFontFile;
-int sFontCalls = 0;
-status_t (*sBeepHook)() = NULL;
-
-status_t
-RecordFontFile(const char* path)
-{
-	std::lock_guard<std::mutex> guard(sHostLock);
-	sFontFile = path != NULL ? path : "";
-	sFontCalls++;
-	return B_OK;
-}
-
-void
-RecordBeepHook(status_t (*hook)())
-{
-	std::lock_guard<std::mutex> guard(sHostLock);
-	sBeepHook = hook;
-}
-
-const DisplayModuleHost kRecordingHost = {
-	kDisplayModuleHostVersion,
-	RecordFontFile,
-	RecordBeepHook,
-};
-
-
-std::string
-ExecutableFolder()
-{
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return ".";
-	path[length] = '\0';
-	char* slash = strrchr(path, '/');
-	if (slash != NULL)
-		*slash = '\0';
-	return path;
-}
-
-std::string
-ModulePath()
-{
-	const char* forced = getenv("MOSSGATE_DISPLAY_MODULE");
-	if (forced != NULL && forced[0] != '\0')
-		return forced;
-	std::string folder = ExecutableFolder();
-	for (const char* relative : { "/../" kDisplayModuleName,
-			"/" kDisplayModuleName }) {
-		std::string path = folder + relative;
-		if (access(path.c_str(), R_OK) == 0)
-			return path;
-	}
-	return std::string();
-}
-
-std::string
-SourceFolder()
-{
-	std::string file = __FILE__;
-	return file.substr(0, file.rfind("/tests/unit/x11/"));
-}
-
-// text with every character but letters and digits replaced.
-std::string
-Identifier(std::string text, char replacement)
-{
-	for (char& character : text) {
-		if (!isalnum((unsigned char)character))
-			character = replacement;
-	}
-	return text;
-}
-
-// A table case's name as a test name.
-template<typename Case>
-std::string
-CaseName(const testing::TestParamInfo<Case>& info)
-{
-	return Identifier(info.param.name, '_');
-}
-
-bool
-HaveTool(const char* name)
-{
-	int status = -1;
-	Shell(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
-	return status == 0;
-}
-
-std::string
-Field(const std::string& text, const std::string& label)
-{
-	size_t start = text.find(label);
-	if (start == std::string::npos)
-		return std::string();
-	start += label.size();
-	size_t end = text.find('\n', start);
-	std::string value = text.substr(start, end - start);
-	size_t first = value.find_first_not_of(" \t");
-	return first == std::string::npos ? std::string() : value.substr(first);
-}
-
-template<typename Condition>
-bool
-Eventually(Condition condition, int milliseconds = 5000)
-{
-	auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::milliseconds(milliseconds);
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() > deadline)
-			return condition();
-		usleep(10000);
-	}
-	return true;
-}
-
-
-// Only the test session's own server may get a window manager: the
-// session names it, and a probe may have been pointed elsewhere.
-bool
-OnSessionDisplay()
-{
-	const char* display = getenv("DISPLAY");
-	const char* session = getenv("MOSSGATE_TEST_DISPLAY");
-	return display != NULL && session != NULL && display[0] != '\0'
-		&& strcmp(display, session) == 0;
-}
-
-
-struct Event {
-	enum Kind {
-		kMoved, kResized, kClose, kActivated, kExpose, kMouseDown, kMouseUp,
-		kMouseMoved, kKeyDown, kKeyUp,
-	};
-
-	Event(Kind eventKind = kClose, BPoint point = BPoint())
-		: kind(eventKind), where(point) {}
-
-	Kind kind;
-	BPoint where;
-	float width = 0;
-	float height = 0;
-	bool active = false;
-	std::string bytes;
-	int32 key = 0;
-	int32 rawChar = 0;
-	uint32 modifiers = 0;
-	uint32 buttons = 0;
-	int32 clicks = 0;
-};
-
-class EventLog : public BackendWindowListener {
-public:
-	virtual void WindowMoved(BPoint leftTop)
-	{
-		Event event(Event::kMoved, leftTop);
-		_Add(event);
-	}
-
-	virtual void WindowResized(float width, float height)
-	{
-		Event event(Event::kResized, BPoint());
-		event.width = width;
-		event.height = height;
-		_Add(event);
-	}
-
-	virtual void CloseRequested()
-	{
-		_Add(Event(Event::kClose));
-	}
-
-	virtual void Activated(bool active)
-	{
-		Event event(Event::kActivated, BPoint());
-		event.active = active;
-		_Add(event);
-	}
-
-	virtual void ExposeRequested(BRect area)
-	{
-		Event event(Event::kExpose, area.LeftTop());
-		event.width = area.Width();
-		event.height = area.Height();
-		_Add(event);
-	}
-
-	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
-		int32 clicks)
-	{
-		Event event(Event::kMouseDown, where);
-		event.buttons = buttons;
-		event.modifiers = modifiers;
-		event.clicks = clicks;
-		_Add(event);
-	}
-
-	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		Event event(Event::kMouseUp, where);
-		event.buttons = buttons;
-		event.modifiers = modifiers;
-		_Add(event);
-	}
-
-	virtual void MouseMoved(BPoint where, uint32 buttons, uint32 modifiers)
-	{
-		Event event(Event::kMouseMoved, where);
-		event.buttons = buttons;
-		event.modifiers = modifiers;
-		_Add(event);
-	}
-
-	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_AddKey(Event::kKeyDown, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,
-		int32 rawChar, uint32 modifiers)
-	{
-		_AddKey(Event::kKeyUp, bytes, numBytes, key, rawChar, modifiers);
-	}
-
-	// Where the next event will go; waits start looking from there.
-	size_t Mark()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fEvents.size();
-	}
-
-	bool WaitFor(size_t from, const std::function<bool(const Event&)>& match,
-		Event* found = NULL, int milliseconds = 5000)
-	{
-		std::unique_lock<std::mutex> lock(fLock);
-		auto deadline = std::chrono::steady_clock::now()
-			+ std::chrono::milliseconds(milliseconds);
-		for (size_t index = from;; index++) {
-			if (!fChanged.wait_until(lock, deadline,
-					[&]() { return fEvents.size() > index; }))
-				return false;
-			if (match(fEvents[index])) {
-				if (found != NULL)
-					*found = fEvents[index];
-				return true;
-			}
-		}
-	}
-
-	bool WaitFor(size_t from, Event::Kind kind, Event* found = NULL,
-		int milliseconds = 5000)
-	{
-		return WaitFor(from, [kind](const Event& event) {
-			return event.kind == kind; }, found, milliseconds);
-	}
-
-	std::vector<Event> Since(size_t from)
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return std::vector<Event>(fEvents.begin() + from, fEvents.end());
-	}
-
-private:
-	void _Add(const Event& event)
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fEvents.push_back(event);
-		fChanged.notify_all();
-	}
-
-	void _AddKey(Event::Kind kind, const char* bytes, int32 numBytes,
-		int32 key, int32 rawChar, uint32 modifiers)
-	{
-		Event event = { kind, BPoint() };
-		event.bytes.assign(bytes, numBytes);
-		event.key = key;
-		event.rawChar = rawChar;
-		event.modifiers = modifiers;
-		_Add(event);
-	}
-
-	std::mutex fLock;
-	std::condition_variable fChanged;
-	std::vector<Event> fEvents;
-};
-
-
-// An xwd dump of a window, read without any other tool.
-class Capture {
-public:
-	bool Read(const std::string& path)
-	{
-		std::ifstream file(path, std::ios::binary);
-		std::string data((std::istreambuf_iterator<char>(file)),
-			std::istreambuf_iterator<char>());
-		if (data.size() < 100)
-			return false;
-		auto field = [&](int index) {
-			const uint8* bytes = (const uint8*)data.data() + index * 4;
-			return (uint32)bytes[0] << 24 | (uint32)bytes[1] << 16
-				| (uint32)bytes[2] << 8 | bytes[3];
-		};
-		uint32 headerSize = field(0);
-		uint32 format = field(2);
-		fWidth = (int32)field(4);
-		fHeight = (int32)field(5);
-		fByteOrder = field(7);
-		fBitsPerPixel = field(11);
-		fBytesPerLine = field(12);
-		fMasks[0] = field(14);
-		fMasks[1] = field(15);
-		fMasks[2] = field(16);
-		uint32 colors = field(19);
-		fOffset = headerSize + colors * 12;
-		fData = data;
-		return format == 2 && fBitsPerPixel == 32
-			&& fOffset + (size_t)fBytesPerLine * fHeight <= data.size();
-	}
-
-	int32 Width() const { return fWidth; }
-	int32 Height() const { return fHeight; }
-
-	// As 0x00RRGGBB.
-	uint32 Pixel(int32 x, int32 y) const
-	{
-		const uint8* bytes = (const uint8*)fData.data() + fOffset
-			+ (size_t)y * fBytesPerLine + (size_t)x * 4;
-		uint32 value = fByteOrder == 0
-			? (uint32)bytes[3] << 24 | bytes[2] << 16 | bytes[1] << 8 | bytes[0]
-			: (uint32)bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
-		uint32 color = 0;
-		for (int channel = 0; channel < 3; channel++) {
-			uint32 mask = fMasks[channel];
-			uint32 part = (value & mask) >> __builtin_ctz(mask);
-			color |= (part & 0xff) << (16 - channel * 8);
-		}
-		return color;
-	}
-
-private:
-	std::string fData;
-	size_t fOffset = 0;
-	int32 fWidth = 0;
-	int32 fHeight = 0;
-	uint32 fByteOrder = 0;
-	uint32 fBitsPerPixel = 0;
-	uint32 fBytesPerLine = 0;
-	uint32 fMasks[3] = { 0, 0, 0 };
-};
-
-
-uint32 PatternPixel(int32 x, int32 y, int32 width, int32 height);
-
-class X11BackendTest : public testing::Test {
-protected:
-	static void SetUpTestSuite()
-	{
-		const char* display = getenv("DISPLAY");
-		if (display == NULL || display[0] == '\0')
-			return;
-		// An empty font cache of its own, so the module asks fontconfig.
-		char cache[] = "/tmp/x11test-cache-XXXXXX";
-		if (mkdtemp(cache) != NULL) {
-			sCacheHome = cache;
-			setenv("XDG_CACHE_HOME", cache, 1);
-		}
-		std::string path = ModulePath();
-		if (path.empty())
-			return;
-		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-		if (module == NULL)
-			return;
-		display_module_entry entry
-			= (display_module_entry)dlsym(module, kDisplayModuleEntry);
-		if (entry != NULL)
-			sBackend = entry(kDisplayBackendVersion, &kRecordingHost);
-	}
-
-	static void TearDownTestSuite()
-	{
-		if (!sCacheHome.empty())
-			Shell("rm -rf " + Quoted(sCacheHome));
-	}
-
-	virtual void SetUp()
-	{
-		const char* display = getenv("DISPLAY");
-		if (display == NULL || display[0] == '\0')
-			GTEST_SKIP() << "no display";
-		ASSERT_FALSE(ModulePath().empty()) << "the module was not built";
-		ASSERT_NE(sBackend, (DisplayBackend*)NULL) << dlerror();
-		ASSERT_EQ(sBackend->InitCheck(), B_OK);
-		for (const char* tool : { "xdotool", "xprop", "xwd", "xwininfo" })
-			ASSERT_TRUE(HaveTool(tool)) << tool;
-	}
-
-	// The listener outlives the window: members go in reverse order.
-	struct Opened {
-		std::unique_ptr<EventLog> log;
-		std::unique_ptr<BackendWindow> window;
-		std::string title;
-		unsigned long id = 0;
-	};
-
-	// A shown window, found on the server by its unique title.
-	Opened Open(BRect frame, uint32 flags = 0,
-		window_type type = B_TITLED_WINDOW, bool popup = false,
-		float minWidth = 0, float maxWidth = 32768, float minHeight = 0,
-		float maxHeight = 32768, const char* title = NULL,
-		bool onScreen = true)
-	{
-		Opened opened;
-		opened.title = title != NULL ? title : "x11 test "
-			+ std::to_string(getpid()) + "." + std::to_string(++sWindows);
-		opened.log.reset(new EventLog);
-		BackendWindowConfig config = { opened.title.c_str(), frame, type,
-			flags, minWidth, maxWidth, minHeight, maxHeight };
-		config.popup = popup;
-		opened.window.reset(sBackend->CreateWindow(config, opened.log.get()));
-		if (opened.window == NULL)
-			return opened;
-		// A window painted before it shows needs no exposure answered.
-		bool painted = (bool)fBeforeShow;
-		if (painted)
-			fBeforeShow(opened.window.get());
-		size_t mark = opened.log->Mark();
-		opened.window->Show();
-		if (onScreen && !painted)
-			opened.log->WaitFor(mark, Event::kExpose);
-		opened.id = FindWindow(opened.title);
-		return opened;
-	}
-
-	static unsigned long FindWindow(const std::string& title)
-	{
-		unsigned long id = 0;
-		Eventually([&]() {
-			std::string found = Shell("xdotool search --name "
-				+ Quoted("^" + title + "$") + " 2>/dev/null");
-			id = strtoul(found.c_str(), NULL, 10);
-			return id != 0;
-		});
-		return id;
-	}
-
-	static std::string Id(unsigned long id)
-	{
-		return std::to_string(id);
-	}
-
-	// Takes the window's picture until it shows what check wants.
-	static bool CaptureUntil(const Opened& opened,
-		const std::function<bool(const Capture&)>& check, const char* name)
-	{
-		std::string path = "/tmp/x11test-" + std::to_string(getpid())
-			+ ".xwd";
-		bool good = Eventually([&]() {
-			Shell("xwd -silent -id " + Id(opened.id) + " -out " + path);
-			Capture capture;
-			return capture.Read(path) && check(capture);
-		}, 3000);
-		// For a person to look at: MOSSGATE_X11_SHOTS names a folder.
-		const char* shots = getenv("MOSSGATE_X11_SHOTS");
-		if (shots != NULL && access("/usr/bin/convert", X_OK) == 0) {
-			std::string test = Identifier(testing::UnitTest::GetInstance()
-				->current_test_info()->name(), '-');
-			Shell("/usr/bin/convert xwd:" + path + " " + Quoted(std::string(shots)
-				+ "/" + name + "-" + test + ".png"));
-		}
-		unlink(path.c_str());
-		return good;
-	}
-
-	// True when the capture's width x height pixels at its left top are
-	// what expected gives (RGB); else mismatch names the first that is not.
-	static bool ShowsPixels(const Capture& capture, int32 width,
-		int32 height, const std::function<uint32(int32, int32)>& expected,
-		std::string* mismatch)
-	{
-		for (int32 y = 0; y < height; y++) {
-			for (int32 x = 0; x < width; x++) {
-				uint32 want = expected(x, y) & 0xffffff;
-				if (capture.Pixel(x, y) != want) {
-					char text[96];
-					snprintf(text, sizeof(text), "(%d, %d) is %06x, not %06x",
-						x, y, capture.Pixel(x, y), want);
-					*mismatch = text;
-					return false;
-				}
-			}
-		}
-		return true;
-	}
-
-	// True once the window's latest activation says it is active.
-	static bool Focus(Opened& opened)
-	{
-		opened.window->Activate();
-		return Eventually([&]() {
-			bool active = false;
-			for (const Event& event : opened.log->Since(0)) {
-				if (event.kind == Event::kActivated)
-					active = event.active;
-			}
-			return active;
-		});
-	}
-
-	// The test log never answers an exposure: a window shows only what
-	// was handed over before it was shown.
-	void ExpectFirstContentAtMap()
-	{
-		const int32 width = 140;
-		const int32 height = 90;
-		std::vector<uint32> pixels((size_t)width * height);
-		for (int32 y = 0; y < height; y++) {
-			for (int32 x = 0; x < width; x++)
-				pixels[(size_t)y * width + x] = PatternPixel(x, y, width, height);
-		}
-		fBeforeShow = [&](BackendWindow* window) {
-			window->Present(pixels.data(), width, height, width, 0, 0,
-				width - 1, height - 1);
-		};
-		Opened opened = Open(BRect(60, 70, 60 + width - 1, 70 + height - 1));
-		fBeforeShow = nullptr;
-		ASSERT_NE(opened.id, 0ul);
-		std::string mismatch;
-		EXPECT_TRUE(CaptureUntil(opened, [&](const Capture& capture) {
-			return ShowsPixels(capture, width, height, [&](int32 x, int32 y) {
-				return PatternPixel(x, y, width, height); }, &mismatch);
-		}, "first-content")) << mismatch << Shell("xwininfo -id " + Id(opened.id)) << Shell("xprop -id " + Id(opened.id)) << Shell("pgrep -a openbox; xprop -root");
-
-		// Exposures after the first one are the kit's to answer again.
-		size_t mark = opened.log->Mark();
-		opened.window->Hide();
-		opened.window->Show();
-		EXPECT_TRUE(opened.log->WaitFor(mark, Event::kExpose));
-	}
-
-	std::function<void(BackendWindow*)> fBeforeShow;
-
-	static DisplayBackend* sBackend;
-	static int sWindows;
-	static std::string sCacheHome;
-};
-
-DisplayBackend* X11BackendTest::sBackend = NULL;
-int X11BackendTest::sWindows = 0;
-std::string X11BackendTest::sCacheHome;
-
-
-uint32
-PatternPixel(int32 x, int32 y, int32 width, int32 height)
-{
-	bool right = x >= width / 2;
-	bool bottom = y >= height / 2;
-	if (!right && !bottom)
-		return 0xffff0000;
-	if (right && !bottom)
-		return 0xff00ff00;
-	if (!right && bottom)
-		return 0xff0000ff;
-	return 0xff000000 | (uint32)((x * 3) & 0xff) << 16
-		| (uint32)((y * 5) & 0xff) << 8 | (uint32)((x + y) & 0xff);
-}
 
 struct PresentCase {
 	const char* name;
@@ -641,8 +71,8 @@ class X11PresentTest : public X11BackendTest,
 TEST_P(X11PresentTest, PixelsReachTheWindow)
 {
 	const PresentCase& test = GetParam();
-	Opened opened = Open(BRect(30, 40, 30 + test.windowWidth - 1,
-		40 + test.windowHeight - 1));
+	Opened opened = Open({ .frame = BRect(30, 40, 30 + test.windowWidth - 1,
+		40 + test.windowHeight - 1) });
 	ASSERT_NE(opened.id, 0ul);
 	std::vector<uint32> pixels((size_t)test.stride * test.canvasHeight,
 		0xff777777);
@@ -698,8 +128,8 @@ TEST_F(X11BackendTest, LargeWindowLeavesItsFirstExposureToTheKit)
 		window->Present(pixels.data(), width, height, width, 0, 0,
 			width - 1, height - 1);
 	};
-	Opened opened = Open(BRect(0, 0, width - 1, height - 1), 0,
-		B_TITLED_WINDOW, false, 0, 32768, 0, 32768, NULL, false);
+	Opened opened = Open({ .frame = BRect(0, 0, width - 1, height - 1),
+		.waitForExposure = false });
 	fBeforeShow = nullptr;
 	ASSERT_TRUE(opened.window != nullptr);
 	EXPECT_TRUE(opened.log->WaitFor(0, Event::kExpose));
@@ -710,7 +140,8 @@ TEST_F(X11BackendTest, PresentOfAPartLeavesTheRest)
 {
 	const int32 width = 120;
 	const int32 height = 80;
-	Opened opened = Open(BRect(200, 100, 200 + width - 1, 100 + height - 1));
+	Opened opened = Open({ .frame = BRect(200, 100, 200 + width - 1,
+		100 + height - 1) });
 	ASSERT_NE(opened.id, 0ul);
 	std::vector<uint32> pixels((size_t)width * height, 0xff204060);
 	opened.window->Present(pixels.data(), width, height, width, 0, 0,
@@ -773,8 +204,8 @@ class X11GeometryTest : public X11BackendTest,
 TEST_P(X11GeometryTest, FrameBecomesClampedGeometry)
 {
 	const GeometryCase& test = GetParam();
-	Opened opened = Open(test.frame, 0, B_TITLED_WINDOW, false, 0, 32768, 0,
-		32768, NULL, false);
+	Opened opened = Open({ .frame = test.frame,
+		.waitForExposure = false });
 	ASSERT_NE(opened.id, 0ul);
 	std::string info = Shell("xwininfo -id " + Id(opened.id));
 	EXPECT_EQ(atoi(Field(info, "Absolute upper-left X:").c_str()), test.x);
@@ -849,9 +280,10 @@ class X11HintsTest : public X11BackendTest,
 TEST_P(X11HintsTest, SizeHintsFollowTheLimits)
 {
 	const HintsCase& test = GetParam();
-	Opened opened = Open(BRect(40, 50, 239, 149), test.flags,
-		B_TITLED_WINDOW, false, test.minWidth, test.maxWidth, test.minHeight,
-		test.maxHeight);
+	Opened opened = Open({ .frame = BRect(40, 50, 239, 149),
+		.flags = test.flags, .minWidth = test.minWidth,
+		.maxWidth = test.maxWidth, .minHeight = test.minHeight,
+		.maxHeight = test.maxHeight });
 	ASSERT_NE(opened.id, 0ul);
 	std::string hints = Shell("xprop -id " + Id(opened.id) + " WM_NORMAL_HINTS");
 	EXPECT_EQ(Field(hints, "program specified minimum size:"), test.minimum)
@@ -881,8 +313,8 @@ TEST_F(X11BackendTest, TitleAndClassName)
 {
 	std::string title = "Fenster \xc3\xbc\xe2\x82\xac "
 		+ std::to_string(getpid());
-	Opened opened = Open(BRect(10, 10, 109, 59), 0, B_TITLED_WINDOW, false,
-		0, 32768, 0, 32768, title.c_str());
+	Opened opened = Open({ .frame = BRect(10, 10, 109, 59),
+		.title = title.c_str() });
 	ASSERT_NE(opened.id, 0ul);
 	std::string properties = Shell("LC_ALL=C.UTF-8 xprop -id " + Id(opened.id)
 		+ " _NET_WM_NAME WM_NAME WM_CLASS _NET_WM_PID");
@@ -909,7 +341,7 @@ TEST_F(X11BackendTest, TitleAndClassName)
 
 TEST_F(X11BackendTest, MovesAndResizesFromOutsideAreReported)
 {
-	Opened opened = Open(BRect(20, 30, 219, 129));
+	Opened opened = Open({ .frame = BRect(20, 30, 219, 129) });
 	ASSERT_NE(opened.id, 0ul);
 
 	size_t mark = opened.log->Mark();
@@ -972,7 +404,7 @@ class X11CloseTest : public X11BackendTest,
 
 TEST_P(X11CloseTest, CloseIsRequested)
 {
-	Opened opened = Open(BRect(60, 60, 159, 109));
+	Opened opened = Open({ .frame = BRect(60, 60, 159, 109) });
 	ASSERT_NE(opened.id, 0ul);
 	size_t mark = opened.log->Mark();
 	std::string command = GetParam().command + Id(opened.id);
@@ -1043,7 +475,7 @@ class X11KeyTest : public X11BackendTest,
 TEST_P(X11KeyTest, KeysArriveAsTheKitsBytes)
 {
 	const KeyCase& test = GetParam();
-	Opened opened = Open(BRect(400, 300, 599, 399));
+	Opened opened = Open({ .frame = BRect(400, 300, 599, 399) });
 	ASSERT_NE(opened.id, 0ul);
 	ASSERT_TRUE(Focus(opened));
 
@@ -1147,7 +579,7 @@ TEST_P(X11EarlyKeyTest, KeyPressedAtOnceAfterMappingArrives)
 {
 	const KeyCase& test = GetParam();
 	if (getenv("MOSSGATE_EARLY_KEY_PROBE") != NULL) {
-		Opened opened = Open(BRect(300, 200, 499, 299));
+		Opened opened = Open({ .frame = BRect(300, 200, 499, 299) });
 		ASSERT_NE(opened.id, 0ul);
 		ASSERT_TRUE(Focus(opened));
 		Event down;
@@ -1165,11 +597,8 @@ TEST_P(X11EarlyKeyTest, KeyPressedAtOnceAfterMappingArrives)
 		= testing::UnitTest::GetInstance()->current_test_info();
 	std::string name = std::string(info->test_suite_name()) + "."
 		+ info->name();
-	char executable[4096];
-	ssize_t length = readlink("/proc/self/exe", executable,
-		sizeof(executable) - 1);
-	ASSERT_GT(length, 0);
-	executable[length] = '\0';
+	std::string executable = Executable();
+	ASSERT_FALSE(executable.empty());
 	std::string output = Shell("MOSSGATE_EARLY_KEY_PROBE=1"
 		" MOSSGATE_DISPLAY_TRACE=1 " + Quoted(executable) + " --gtest_filter="
 		+ Quoted(name) + " 2>&1");
@@ -1233,7 +662,7 @@ class X11ClickTest : public X11BackendTest,
 TEST_P(X11ClickTest, ClicksCarryButtonsAndCount)
 {
 	const ClickCase& test = GetParam();
-	Opened opened = Open(BRect(300, 200, 499, 349));
+	Opened opened = Open({ .frame = BRect(300, 200, 499, 349) });
 	ASSERT_NE(opened.id, 0ul);
 	size_t mark = opened.log->Mark();
 	Shell("xdotool mousemove 337 251");
@@ -1271,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, X11ClickTest, testing::ValuesIn(kClickCases),
 
 TEST_F(X11BackendTest, DragReportsHeldButton)
 {
-	Opened opened = Open(BRect(300, 200, 499, 349));
+	Opened opened = Open({ .frame = BRect(300, 200, 499, 349) });
 	ASSERT_NE(opened.id, 0ul);
 	Shell("xdotool mousemove 310 210");
 	size_t mark = opened.log->Mark();
@@ -1289,10 +718,11 @@ TEST_F(X11BackendTest, DragReportsHeldButton)
 
 TEST_F(X11BackendTest, PopupHoldsPointerAndKeyboardWhileShown)
 {
-	Opened main = Open(BRect(50, 50, 249, 199));
+	Opened main = Open({ .frame = BRect(50, 50, 249, 199) });
 	ASSERT_NE(main.id, 0ul);
 	ASSERT_TRUE(Focus(main));
-	Opened popup = Open(BRect(400, 300, 499, 379), 0, B_TITLED_WINDOW, true);
+	Opened popup = Open({ .frame = BRect(400, 300, 499, 379),
+		.popup = true });
 	ASSERT_NE(popup.id, 0ul);
 	std::string info = Shell("xwininfo -id " + Id(popup.id));
 	EXPECT_EQ(Field(info, "Override Redirect State:"), "yes");
@@ -1311,8 +741,8 @@ TEST_F(X11BackendTest, PopupHoldsPointerAndKeyboardWhileShown)
 	EXPECT_EQ(key.bytes, "\x1b");
 
 	// A second popup takes over, and gives back when it goes.
-	Opened submenu = Open(BRect(500, 300, 579, 359), 0, B_TITLED_WINDOW,
-		true);
+	Opened submenu = Open({ .frame = BRect(500, 300, 579, 359),
+		.popup = true });
 	size_t subMark = submenu.log->Mark();
 	Shell("xdotool mousemove 510 310 click 1");
 	ASSERT_TRUE(submenu.log->WaitFor(subMark, Event::kMouseDown, &down));
@@ -1339,11 +769,11 @@ TEST_F(X11BackendTest, PopupHoldsPointerAndKeyboardWhileShown)
 
 TEST_F(X11BackendTest, ModalWindowIsADialogOverTheActiveWindow)
 {
-	Opened main = Open(BRect(50, 50, 249, 199));
+	Opened main = Open({ .frame = BRect(50, 50, 249, 199) });
 	ASSERT_NE(main.id, 0ul);
 	ASSERT_TRUE(Focus(main));
-	Opened alert = Open(BRect(100, 100, 299, 179), B_NOT_RESIZABLE,
-		B_MODAL_WINDOW);
+	Opened alert = Open({ .frame = BRect(100, 100, 299, 179),
+		.flags = B_NOT_RESIZABLE, .type = B_MODAL_WINDOW });
 	ASSERT_NE(alert.id, 0ul);
 	std::string properties = Shell("xprop -id " + Id(alert.id)
 		+ " _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_TRANSIENT_FOR");
@@ -1528,7 +958,7 @@ TEST_F(X11BackendTest, ClipboardOwnerThatHangsTimesOut)
 TEST_F(X11BackendTest, ModuleChoseTheDesktopFontAndRingsTheBell)
 {
 	// A painted window lets the module remember its choice.
-	Opened opened = Open(BRect(10, 10, 49, 29));
+	Opened opened = Open({ .frame = BRect(10, 10, 49, 29) });
 	ASSERT_NE(opened.window, nullptr);
 	std::vector<uint32> pixels(40 * 20, 0xff204080);
 	opened.window->Present(pixels.data(), 40, 20, 40, 0, 0, 39, 19);
@@ -1541,7 +971,7 @@ TEST_F(X11BackendTest, ModuleChoseTheDesktopFontAndRingsTheBell)
 		std::string chosen = Shell("fc-match -f '%{file}' sans-serif");
 		EXPECT_EQ(sFontCalls, 1);
 		EXPECT_EQ(sFontFile, chosen);
-		std::string cache = sCacheHome + "/mossgate/plain-font";
+		std::string cache = *sCacheHome / "mossgate/plain-font";
 		EXPECT_TRUE(Eventually([&]() {
 			std::ifstream file(cache);
 			std::string line;
@@ -1651,8 +1081,8 @@ protected:
 
 TEST_F(X11WindowManagerTest, FramedWindowKeepsItsPlaceAndReportsMoves)
 {
-	Opened opened = Open(BRect(100, 120, 299, 219), 0, B_TITLED_WINDOW,
-		false, 50, 400, 50, 300);
+	Opened opened = Open({ .frame = BRect(100, 120, 299, 219),
+		.minWidth = 50, .maxWidth = 400, .minHeight = 50, .maxHeight = 300 });
 	ASSERT_NE(opened.id, 0ul);
 	ASSERT_TRUE(Framed(opened));
 	EXPECT_EQ(Place(opened), "100,120");
@@ -1690,8 +1120,8 @@ TEST_F(X11WindowManagerTest, ContentGivenBeforeShowIsThereWhenFramed)
 
 TEST_F(X11WindowManagerTest, ActivateAsksTheManager)
 {
-	Opened first = Open(BRect(100, 100, 299, 199));
-	Opened second = Open(BRect(400, 100, 599, 199));
+	Opened first = Open({ .frame = BRect(100, 100, 299, 199) });
+	Opened second = Open({ .frame = BRect(400, 100, 599, 199) });
 	ASSERT_TRUE(Framed(first));
 	ASSERT_TRUE(Framed(second));
 	ASSERT_TRUE(Focus(second));
@@ -1706,8 +1136,8 @@ TEST_F(X11WindowManagerTest, ActivateAsksTheManager)
 	}));
 
 	// A modal window stands over the active one.
-	Opened alert = Open(BRect(150, 150, 349, 229), B_NOT_RESIZABLE,
-		B_MODAL_WINDOW);
+	Opened alert = Open({ .frame = BRect(150, 150, 349, 229),
+		.flags = B_NOT_RESIZABLE, .type = B_MODAL_WINDOW });
 	ASSERT_NE(alert.id, 0ul);
 	char transient[64];
 	snprintf(transient, sizeof(transient), "window id # 0x%lx", first.id);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <ExecutablePath.h>
+
 
 std::string
 Shell(const std::string& command, int* exitStatus)
@@ -46,12 +48,17 @@ Quoted(const std::string& text)
 std::string
 Executable()
 {
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
+	std::string path;
+	return executable_path(&path) == B_OK ? path : std::string();
+}
+
+
+bool
+HaveTool(const char* name)
+{
+	int status = -1;
+	Shell(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
+	return status == 0;
 }
 
 

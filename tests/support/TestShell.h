@@ -16,6 +16,9 @@ std::string Quoted(const std::string& text);
 // The running test binary's path; empty when it cannot be read.
 std::string Executable();
 
+// Whether a command of this name is on PATH.
+bool HaveTool(const char* name);
+
 // Everything before the last '/' of path.
 std::string Folder(const std::string& path);
 
