@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """From launch to the window mapped and painted, on the current X display:
-a program's settings window beside xmessage, in one run.
+the settings window with a warm and with a cold font cache, beside a bare
+Xlib window (xlib-window.c) and xmessage, alternating in one run, under
+C.UTF-8 and under LC_ALL=C; on the bare server and under openbox. Then the
+resident memory of the settings window and of xmessage 2 s after they map.
 
     window-bench.py BUILD_FOLDER [RUNS]
 """
@@ -23,66 +26,170 @@ connection.sync()
 
 
 def painted(window):
-    """True once the window shows more than its background colour."""
+    """True once the window is viewable and shows more than one colour."""
     try:
+        attributes = window.get_attributes()
+        if attributes.map_state != X.IsViewable:
+            return False
         geometry = window.get_geometry()
         image = window.get_image(0, 0, geometry.width, geometry.height,
                                  X.ZPixmap, 0xffffffff)
     except Exception:
         return False
     # Compared whole in C: a Python loop over the pixels would add its own
-    # milliseconds, more for a larger window.
-    # Four bytes a pixel at depth 24 and 32.
+    # milliseconds, more for a larger window. Four bytes a pixel at depth
+    # 24 and 32.
     data = image.data
     return data != data[:4] * (len(data) // 4)
 
 
 def launch(command, env):
+    """Milliseconds from the start to the program's top-level window being
+    viewable and painted; the process, still running."""
     while connection.pending_events():
         connection.next_event()
     start = time.perf_counter()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    mapped = None
+    # The program's window is a top-level window it creates on the root
+    # (some programs make hidden helper windows too); under a window
+    # manager it is reparented into a frame, so each one is watched itself
+    # rather than through the root's map events.
+    windows = []
     deadline = start + 10
-    while mapped is None and time.perf_counter() < deadline:
-        if not connection.pending_events():
-            time.sleep(0.0002)
-            continue
-        event = connection.next_event()
-        if event.type == X.MapNotify and not event.override:
-            mapped = event.window
-    while mapped is not None and not painted(mapped):
-        if time.perf_counter() > deadline:
-            raise SystemExit("%s: no painted window" % command[0])
-        time.sleep(0.0005)
-    elapsed = time.perf_counter() - start
+    while time.perf_counter() < deadline:
+        while connection.pending_events():
+            event = connection.next_event()
+            if event.type == X.CreateNotify and not event.override \
+                    and event.parent == root:
+                windows.append(event.window)
+        for window in windows:
+            if painted(window):
+                return (time.perf_counter() - start) * 1000, process
+        time.sleep(0.0002)
     process.kill()
     process.wait()
-    return elapsed * 1000
+    raise SystemExit("%s: no painted window" % command[0])
+
+
+def stop(process):
+    process.kill()
+    process.wait()
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 work = tempfile.mkdtemp()
-for name in ("config", "runtime"):
+for name in ("config", "runtime", "cache"):
     os.mkdir(os.path.join(work, name), 0o700)
 os.symlink(os.path.join(build, "share"), os.path.join(work, "share"))
 os.mkdir(os.path.join(work, "bin"))
 program = os.path.join(work, "bin", "Haulport")
 shutil.copy2(os.path.join(build, "Haulport"), program)
-env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
-           XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
-           MOSSGATE_DISPLAY_MODULE=os.path.join(build, "libmossgate-x11.so"))
+cache = os.path.join(work, "cache")
+base_env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+                XDG_CACHE_HOME=cache,
+                MOSSGATE_DISPLAY_MODULE=os.path.join(build,
+                                                     "libmossgate-x11.so"))
+base_env.pop("LC_ALL", None)
+locales = {"C.UTF-8": dict(base_env, LANG="C.UTF-8", LC_ALL="C.UTF-8"),
+           "C": dict(base_env, LANG="C", LC_ALL="C")}
 
-results = {"Haulport": [], "xmessage": []}
-for _ in range(runs):
-    results["Haulport"].append(launch([program], env))
-    results["xmessage"].append(launch(["xmessage", "-center",
-                                       "Haulport 1.0"], env))
+
+def clear_cache():
+    shutil.rmtree(cache)
+    os.mkdir(cache, 0o700)
+
+
+def cold(env):
+    clear_cache()
+    return env
+
+
+programs = [
+    ("Haulport, warm", lambda env: env, [program]),
+    ("Haulport, cold", cold, [program]),
+    ("bare Xlib", lambda env: env, [os.path.join(build, "bench",
+                                                 "xlib-window")]),
+    ("xmessage", lambda env: env, ["xmessage", "-center", "Haulport 1.0"]),
+]
+
+
+def table(title):
+    print(title)
+    print("  %-16s %9s %9s %9s" % ("", "median", "min", "max"))
+    for locale, env in locales.items():
+        # The warm runs find the cache that the run before them left.
+        stop(launch([program], env)[1])
+        times = {name: [] for name, _, _ in programs}
+        for _ in range(runs):
+            for name, prepare, command in programs:
+                elapsed, process = launch(command, prepare(env))
+                stop(process)
+                times[name].append(elapsed)
+        medians = {name: statistics.median(values)
+                   for name, values in times.items()}
+        for name, values in times.items():
+            print("  %-16s %9.1f %9.1f %9.1f  ms  (%s, %d runs)"
+                  % (name, medians[name], min(values), max(values), locale,
+                     len(values)))
+        print("  ratios (%s): warm / bare Xlib %.2f, cold / warm %.2f,"
+              " warm / xmessage %.2f"
+              % (locale, medians["Haulport, warm"] / medians["bare Xlib"],
+                 medians["Haulport, cold"] / medians["Haulport, warm"],
+                 medians["Haulport, warm"] / medians["xmessage"]))
+
+
+def memory():
+    env = locales["C.UTF-8"]
+    resident = {"Haulport": [], "xmessage": []}
+    for _ in range(3):
+        for name, command in (("Haulport", [program]),
+                              ("xmessage", ["xmessage", "-center",
+                                            "Haulport 1.0"])):
+            _, process = launch(command, env)
+            time.sleep(2)
+            resident[name].append(resident_kib(process.pid))
+            stop(process)
+    print("Resident memory 2 s after the window maps (C.UTF-8, KiB):"
+          " Haulport %d, xmessage %d (medians of 3)"
+          % (statistics.median(resident["Haulport"]),
+             statistics.median(resident["xmessage"])))
+
+
+def start_window_manager():
+    manager = subprocess.Popen(["openbox", "--sm-disable"],
+                               stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    # Managed once a probe window gets a frame.
+    deadline = time.perf_counter() + 10
+    while time.perf_counter() < deadline:
+        probe = subprocess.Popen(["xmessage", "probe"],
+                                 stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        time.sleep(0.3)
+        framed = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                capture_output=True, text=True).stdout
+        stop(probe)
+        if "window id" in framed:
+            return manager
+    stop(manager)
+    raise SystemExit("openbox did not start")
+
+
+table("Launch to the window mapped and painted, no window manager")
+memory()
+if shutil.which("openbox"):
+    manager = start_window_manager()
+    try:
+        table("The same under openbox")
+    finally:
+        stop(manager)
 shutil.rmtree(work)
-
-medians = {name: statistics.median(times) for name, times in results.items()}
-for name, times in results.items():
-    print("%-9s median %.1f ms  (min %.1f, max %.1f, %d runs)"
-          % (name, medians[name], min(times), max(times), len(times)))
-print("ratio Haulport / xmessage: %.2f" % (medians["Haulport"]
-                                          / medians["xmessage"]))

@@ -11,6 +11,8 @@
 static const char* const kLocalDirLabel = "Local dir";
 // Measured, never drawn: its width is the width of the icon column.
 static const char* const kIconColumnSample = "Working dir";
+// Between the end of the label and the field's frame.
+static const float kLabelGap = 5.0f;
 
 
 EditView::EditView(const HandlerProfile& profile, entry_ref ref)
@@ -22,15 +24,6 @@ EditView::EditView(const HandlerProfile& profile, entry_ref ref)
 	fIcon(NULL),
 	fLocalDirControl(NULL)
 {
-	if (!fProfile.hasLocalDir)
-		return;
-
-	float labelWidth = StringWidth(kLocalDirLabel);
-	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
-		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
-		B_WILL_DRAW | B_NAVIGABLE);
-	fLocalDirControl->SetDivider(labelWidth - 5);
-	AddChild(fLocalDirControl);
 }
 
 
@@ -58,9 +51,27 @@ EditView::AllAttached()
 }
 
 
+// The field is made here rather than with the panel: a run that never
+// shows the window then measures no text. Its divider leaves the whole
+// label visible, a small gap before the field's frame.
+void
+EditView::_BuildField()
+{
+	float labelWidth = StringWidth(kLocalDirLabel);
+	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
+		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
+		B_WILL_DRAW | B_NAVIGABLE);
+	fLocalDirControl->SetDivider(labelWidth + kLabelGap);
+	AddChild(fLocalDirControl);
+}
+
+
 void
 EditView::Init()
 {
+	if (fProfile.hasLocalDir && fLocalDirControl == NULL)
+		_BuildField();
+
 	fIcon = new BBitmap(BRect(0, 0, 31, 31), B_CMAP8, true, false);
 	if (BNodeInfo::GetTrackerIcon(&fRef, fIcon, B_LARGE_ICON) != B_OK) {
 		delete fIcon;
@@ -77,7 +88,9 @@ EditView::Init()
 
 
 // A value the user has not changed is not written back: a run that
-// changes nothing leaves the setting, and another instance's, alone.
+// changes nothing leaves the setting, and another instance's, alone. A
+// panel never attached, in a run that never showed the window, has
+// neither read nor changed it.
 void
 EditView::Save()
 {

@@ -26,6 +26,7 @@ public:
 
 private:
 	void Init();
+	void _BuildField();
 
 	const HandlerProfile& fProfile;
 	entry_ref fRef;

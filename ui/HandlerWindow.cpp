@@ -34,18 +34,16 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	fProfile(profile),
 	fFrameFile(profile.settingsPath),
 	fBackground(NULL),
-	fEditView(NULL)
+	fEditView(NULL),
+	fMenuBar(NULL),
+	fIconItem(NULL),
+	fMenuHeight(0),
+	fViewsBuilt(false),
+	fFrameStored(false)
 {
-	_BuildMenus();
-
-	float width;
-	float menuHeight;
-	fMenuBar->GetPreferredSize(&width, &menuHeight);
-	ResizeBy(0, menuHeight + 2);
-	_BuildPanel(menuHeight);
-
-	AddChild(fMenuBar);
-	AddChild(fBackground);
+	app_info info;
+	be_app->GetAppInfo(&info);
+	fEditView = new EditView(fProfile, info.ref);
 
 	MakeSettingsFolder();
 	ReadSettings();
@@ -55,6 +53,10 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 
 HandlerWindow::~HandlerWindow()
 {
+	if (fViewsBuilt)
+		return;
+	delete fEditView;
+	delete fMenuBar;
 }
 
 
@@ -88,10 +90,12 @@ HandlerWindow::QuitRequested()
 void
 HandlerWindow::Show()
 {
+	_BuildMenus();
 	if (IsHidden() && !_CanBeShown(Frame())) {
 		MoveTo(fDefaultFrame.LeftTop());
 		ResizeTo(fDefaultFrame.Width(), fDefaultFrame.Height());
 	}
+	_BuildViews();
 	BWindow::Show();
 }
 
@@ -141,6 +145,7 @@ HandlerWindow::ReadSettings()
 	if (status == B_OK && found && _CanBeLaidOut(frame)) {
 		MoveTo(BPoint(frame.left, frame.top));
 		ResizeTo(frame.right - frame.left, frame.bottom - frame.top);
+		fFrameStored = true;
 	}
 	return status;
 }
@@ -149,13 +154,38 @@ HandlerWindow::ReadSettings()
 status_t
 HandlerWindow::SaveSettings()
 {
+	// The default frame's height follows from the menu bar's.
+	if (!fFrameStored)
+		_BuildMenus();
 	return fFrameFile.Write(Frame());
 }
 
 
+// Built at the frame the window opens with: a stored frame applied before
+// the views exist gives them the same frames as a window built first and
+// moved and resized to it afterwards, since the box and the panel follow
+// every edge of the window.
+void
+HandlerWindow::_BuildViews()
+{
+	if (fViewsBuilt)
+		return;
+	fViewsBuilt = true;
+	_BuildMenus();
+	_BuildPanel(fMenuHeight);
+
+	AddChild(fMenuBar);
+	AddChild(fBackground);
+}
+
+
+// The menus, and the menu bar's height, which the default frame adds to
+// the window's.
 void
 HandlerWindow::_BuildMenus()
 {
+	if (fMenuBar != NULL)
+		return;
 	fMenuBar = new BMenuBar(BRect(0, 0, 195, 20), "menubar",
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 	fAppMenu = new BMenu("App", B_ITEMS_IN_COLUMN);
@@ -171,6 +201,12 @@ HandlerWindow::_BuildMenus()
 	fAppMenu->AddItem(fHelpItem);
 	fAppMenu->AddItem(new BSeparatorItem());
 	fAppMenu->AddItem(fQuitItem);
+
+	float width;
+	fMenuBar->GetPreferredSize(&width, &fMenuHeight);
+	fDefaultFrame.bottom += fMenuHeight + 2;
+	if (!fFrameStored)
+		ResizeBy(0, fMenuHeight + 2);
 }
 
 
@@ -180,11 +216,6 @@ HandlerWindow::_BuildPanel(float menuHeight)
 	BRect bounds = Bounds();
 	fBackground = new BBox(BRect(1, menuHeight + 2, bounds.right,
 			bounds.bottom), "view", B_FOLLOW_ALL, B_NAVIGABLE, B_FANCY_BORDER);
-
-	app_info info;
-	be_app->GetAppInfo(&info);
-	fEditView = new EditView(fProfile, info.ref);
-
 	fBackground->AddChild(fEditView);
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();

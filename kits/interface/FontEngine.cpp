@@ -264,7 +264,11 @@ CopyBitmap(const FT_Bitmap& bitmap, GlyphImage& image)
 const GlyphImage*
 FontEngine::_Glyph(uint32 codePoint, float size)
 {
-	FT_F26Dot6 charSize = (FT_F26Dot6)lroundf(size * 64.0f);
+	// Rounded half away from zero, as lroundf would, without the maths
+	// library: the sum is exact in double precision.
+	float units = size * 64.0f;
+	FT_F26Dot6 charSize = (FT_F26Dot6)((double)units
+		+ (units >= 0 ? 0.5 : -0.5));
 	uint64 key = ((uint64)charSize << 32) | codePoint;
 	auto found = fGlyphs.find(key);
 	if (found != fGlyphs.end())

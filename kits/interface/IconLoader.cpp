@@ -261,3 +261,40 @@ load_png_icon(const char* path, BBitmap* bitmap)
 		bitmap->_SetPendingPixels(data.data(), data.size(), DecodeIcon);
 	return status;
 }
+
+
+status_t
+load_png_argb(const char* path, int32 size, std::vector<uint32>& pixels)
+{
+	if (path == NULL || size <= 0 || size > (int32)kMaxIconSide)
+		return B_BAD_VALUE;
+	std::vector<uint8> data;
+	status_t status = ReadWholeFile(path, data);
+	if (status == B_OK)
+		status = CheckStructure(data, size, size);
+	if (status != B_OK)
+		return status;
+
+	PngReader reader = { data.data(), data.size(), sizeof(kSignature), NULL,
+		NULL, NULL, NULL };
+	reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL,
+		FailOnError, SilentWarning);
+	if (reader.png != NULL)
+		reader.info = png_create_info_struct(reader.png);
+	if (reader.png == NULL || reader.info == NULL) {
+		ReleaseReader(&reader);
+		return B_NO_MEMORY;
+	}
+	png_set_sig_bytes(reader.png, sizeof(kSignature));
+	if (DecodeRGBA(&reader, size, size, &status)) {
+		pixels.resize((size_t)size * size);
+		const uint8* source = reader.pixels;
+		for (uint32& pixel : pixels) {
+			pixel = ((uint32)source[3] << 24) | ((uint32)source[0] << 16)
+				| ((uint32)source[1] << 8) | source[2];
+			source += 4;
+		}
+	}
+	ReleaseReader(&reader);
+	return status;
+}

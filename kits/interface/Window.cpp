@@ -3,11 +3,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <AppFileInfo.h>
 #include <Application.h>
 #include <Button.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
 #include <EventLink.h>
+#include <File.h>
+#include <IconLoader.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <MenuTracker.h>
@@ -19,7 +22,11 @@
 enum {
 	kMsgUpdate = '_wup',
 	kMsgExpose = '_wex',
+	kMsgSetIcons = '_wic',
 };
+
+// The sizes of the program's artwork a desktop may show for a window.
+static const int32 kWindowIconSizes[] = { 16, 32, 48, 64, 128, 256 };
 
 static const float kDefaultMaxSide = 32768.0f;
 
@@ -185,6 +192,9 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				*fPendingUpdate = IntRect();
 				_Render(area);
 			}
+			break;
+		case kMsgSetIcons:
+			_SetBackendIcons();
 			break;
 		case kMsgExpose:
 		{
@@ -727,6 +737,44 @@ BWindow::_CreateBackendWindow()
 	BackendWindowConfig config = { fTitle, fFrame, fType, fFlags, fMinWidth,
 		fMaxWidth, fMinHeight, fMaxHeight };
 	fBackendWindow = backend->CreateWindow(config, fBackendLink);
+	// Decoded in the window's thread once it runs, after the first frame
+	// has gone to the backend.
+	if (fBackendWindow != NULL)
+		PostMessage(kMsgSetIcons);
+}
+
+
+// The program's own artwork, as the icon theme holds it for its
+// signature.
+void
+BWindow::_SetBackendIcons()
+{
+	app_info info;
+	if (fBackendWindow == NULL || be_app == NULL
+		|| be_app->GetAppInfo(&info) != B_OK)
+		return;
+	BFile file(&info.ref, B_READ_ONLY);
+	BAppFileInfo appFileInfo(&file);
+	std::vector<std::vector<uint32>> images;
+	std::vector<BackendWindow::Icon> icons;
+	for (int32 size : kWindowIconSizes) {
+		std::vector<std::string> files;
+		appFileInfo._IconFiles(size, files);
+		for (const std::string& path : files) {
+			std::vector<uint32> pixels;
+			if (load_png_argb(path.c_str(), size, pixels) == B_OK) {
+				images.push_back(std::move(pixels));
+				break;
+			}
+		}
+		if (images.size() > icons.size())
+			icons.push_back({ size, NULL });
+	}
+	if (icons.empty())
+		return;
+	for (size_t index = 0; index < icons.size(); index++)
+		icons[index].pixels = images[index].data();
+	fBackendWindow->SetIcons(icons.data(), (int32)icons.size());
 }
 
 

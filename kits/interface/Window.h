@@ -119,6 +119,7 @@ private:
 
 	void _BoundsChanged();
 	void _CreateBackendWindow();
+	void _SetBackendIcons();
 	void _Render(const IntRect& area);
 	void _RenderPending();
 	void _Present();

@@ -217,6 +217,28 @@ BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
 {
 	if (icon == NULL || (which != B_LARGE_ICON && which != B_MINI_ICON))
 		return B_BAD_VALUE;
+	std::vector<std::string> files;
+	status_t status = _IconFiles((int32)which, files);
+	if (status != B_OK)
+		return status;
+
+	// A damaged or mismatched file does not hide one further on.
+	status_t firstError = B_ENTRY_NOT_FOUND;
+	for (const std::string& path : files) {
+		status = load_png_icon(path.c_str(), icon);
+		if (status == B_OK)
+			return B_OK;
+		if (firstError == B_ENTRY_NOT_FOUND)
+			firstError = status;
+	}
+	return firstError;
+}
+
+
+status_t
+BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
+{
+	files.clear();
 	if (fStatus != B_OK)
 		return fStatus;
 	char signature[B_MIME_TYPE_LENGTH];
@@ -237,20 +259,13 @@ BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
 	}
 	char relative[B_MIME_TYPE_LENGTH + 64];
 	snprintf(relative, sizeof(relative), "icons/hicolor/%dx%d/apps/%s.png",
-		(int)which, (int)which, signature);
+		(int)size, (int)size, signature);
 
-	// A damaged or mismatched file does not hide one further on.
-	status_t firstError = B_ENTRY_NOT_FOUND;
 	for (const std::string& base : IconBases(executable)) {
 		std::string path = HostPath::Join(base, relative);
 		struct stat info;
-		if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-			continue;
-		status = load_png_icon(path.c_str(), icon);
-		if (status == B_OK)
-			return B_OK;
-		if (firstError == B_ENTRY_NOT_FOUND)
-			firstError = status;
+		if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+			files.push_back(path);
 	}
-	return firstError;
+	return B_OK;
 }

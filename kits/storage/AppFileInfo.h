@@ -1,6 +1,9 @@
 #ifndef _APP_FILE_INFO_H
 #define _APP_FILE_INFO_H
 
+#include <string>
+#include <vector>
+
 #include <Mime.h>
 #include <NodeInfo.h>
 #include <SupportDefs.h>
@@ -60,6 +63,10 @@ public:
 	// folder plus "share", its own folder plus "share", $XDG_DATA_HOME
 	// and each of $XDG_DATA_DIRS. B_ENTRY_NOT_FOUND when there is none.
 	status_t GetIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
+
+	// Host: the icon theme's files of the program's artwork at one size
+	// (size x size pixels), in the order GetIcon tries them.
+	status_t _IconFiles(int32 size, std::vector<std::string>& files) const;
 
 private:
 	BAppFileInfo(const BAppFileInfo&);

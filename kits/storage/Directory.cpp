@@ -116,7 +116,9 @@ BDirectory::_OpenAt(int folder, const char* path, const char* fullPath,
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	std::string resolved;
-	if (HostPath::Resolve(kept, resolved) == B_OK) {
+	if (HostPath::ResolveOpen(fd, resolved) == B_OK)
+		kept = resolved;
+	else if (HostPath::Resolve(kept, resolved) == B_OK) {
 		struct stat opened;
 		struct stat named;
 		if (fstat(fd, &opened) == 0 && lstat(resolved.c_str(), &named) == 0

@@ -132,9 +132,8 @@ BFile::_Open(int folder, const char* path, const char* fullPath,
 		openMode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
 	if (fd < 0)
 		return _SetError(b_from_errno(errno));
-	int flags = fcntl(fd, F_GETFL);
-	if (flags >= 0)
-		fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+	// Of the flags F_SETFL sets, only O_APPEND was asked for.
+	fcntl(fd, F_SETFL, openMode & O_APPEND);
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
 	return _Adopt(fd, kept.c_str(), openMode);

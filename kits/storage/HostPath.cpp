@@ -1,7 +1,9 @@
 #include <HostPath.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -34,19 +36,22 @@ void
 Clean(std::string& path)
 {
 	std::string cleaned;
+	cleaned.reserve(path.size() + 1);
 	size_t start = 0;
 	while (start < path.size()) {
 		size_t end = path.find('/', start);
 		if (end == std::string::npos)
 			end = path.size();
-		std::string part = path.substr(start, end - start);
-		if (!part.empty() && part != ".") {
+		size_t length = end - start;
+		if (length > 0 && !(length == 1 && path[start] == '.')) {
 			cleaned += '/';
-			cleaned += part;
+			cleaned.append(path, start, length);
 		}
 		start = end + 1;
 	}
-	path = cleaned.empty() ? "/" : cleaned;
+	if (cleaned.empty())
+		cleaned.push_back('/');
+	path.swap(cleaned);
 }
 
 
@@ -89,9 +94,38 @@ Join(const std::string& folder, const std::string& leaf)
 }
 
 
+// The kernel names what a descriptor has open in one call, where walking
+// the path costs one readlink per component.
+status_t
+ResolveOpen(int fd, std::string& resolved)
+{
+	char link[32];
+	snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+	char target[PATH_MAX];
+	ssize_t length = readlink(link, target, sizeof(target) - 1);
+	static const char kDeleted[] = " (deleted)";
+	if (length <= 0 || target[0] != '/' || length >= (ssize_t)sizeof(target) - 1)
+		return B_ENTRY_NOT_FOUND;
+	target[length] = '\0';
+	if (length >= (ssize_t)sizeof(kDeleted) - 1
+		&& strcmp(target + length - (sizeof(kDeleted) - 1), kDeleted) == 0)
+		return B_ENTRY_NOT_FOUND;
+	resolved.assign(target, length);
+	return B_OK;
+}
+
+
 status_t
 Resolve(const std::string& path, std::string& resolved)
 {
+	int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+	if (fd < 0)
+		return b_from_errno(errno);
+	status_t status = ResolveOpen(fd, resolved);
+	close(fd);
+	if (status == B_OK)
+		return B_OK;
+
 	char* result = realpath(path.c_str(), NULL);
 	if (result == NULL)
 		return b_from_errno(errno);

@@ -159,9 +159,7 @@ BNode::SetTo(const char* path)
 		O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0)
 		return fStatus = b_from_errno(errno);
-	int flags = fcntl(fd, F_GETFL);
-	if (flags >= 0)
-		fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+	fcntl(fd, F_SETFL, 0);
 	HostPath::Clean(absolute);
 	return _Adopt(fd, absolute.c_str());
 }
@@ -298,6 +296,16 @@ BNode::ReadAttr(const char* name, type_code type, off_t offset,
 		return B_BAD_VALUE;
 
 	(void)type;
+
+	// A value that fits the caller's buffer is read straight into it:
+	// room for the largest value would cost more than the read itself.
+	if (offset == 0 && length > 0) {
+		ssize_t read = fgetxattr(fFd, valueName.c_str(), buffer, length);
+		if (read >= 0)
+			return read;
+		if (errno != ERANGE)
+			return b_from_errno(errno);
+	}
 
 	std::vector<char> value;
 	// Never no room at all: a read of no bytes asks for the size.

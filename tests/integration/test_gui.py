@@ -10,6 +10,8 @@ import unittest
 from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
                      read_frame, wait_for, write_frame)
 
+from Xlib import X
+
 from xdesktop import Desktop
 
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
@@ -105,6 +107,38 @@ class WindowTest(SandboxTest):
                 self.finish(process)
                 self.assertEqual(read_frame(self.box.settings_file(program)),
                                  (300, 200, 636, 333))
+
+    def test_window_icon_is_the_programs_artwork(self):
+        """_NET_WM_ICON holds each size of the theme's icon, pixel for
+        pixel, for title bars, task bars and window switchers."""
+        atom = self.desktop.display.intern_atom("_NET_WM_ICON")
+        for program in ("Haulport", "Ringlane"):
+            with self.subTest(program=program):
+                process, window = self.start(program)
+                value = wait_for(lambda: window.get_full_property(
+                    atom, X.AnyPropertyType, sizehint=200000), timeout=10)
+                data = list(value.value)
+                icons = {}
+                while len(data) >= 2:
+                    width, height = data[0], data[1]
+                    icons[(width, height)] = data[2:2 + width * height]
+                    data = data[2 + width * height:]
+                self.assertEqual(sorted(icons), [(n, n) for n in
+                                                 (16, 32, 48, 64, 128, 256)])
+                for (size, _), pixels in icons.items():
+                    png = os.path.join(
+                        self.box.root, "share", "icons", "hicolor",
+                        "%dx%d" % (size, size), "apps",
+                        "application-x-vnd.mossgate-%s.png" % program.lower())
+                    rgba = subprocess.run(["convert", png, "-depth", "8",
+                                           "rgba:-"], check=True,
+                                          capture_output=True).stdout
+                    expected = [(a << 24) | (r << 16) | (g << 8) | b
+                                for r, g, b, a in zip(*[iter(rgba)] * 4)]
+                    self.assertEqual([p & 0xffffffff for p in pixels],
+                                     expected, "%d px" % size)
+                self.desktop.close_box(window)
+                self.finish(process)
 
     def test_every_way_of_closing_keeps_the_frame(self):
         ways = {

@@ -9,8 +9,9 @@ import struct
 import sys
 import zlib
 
-SIZES = (16, 32, 48)
-SAMPLES = 4
+# The sizes the hicolor theme is asked for by menus, task bars, window
+# switchers and the window's own _NET_WM_ICON.
+SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def png(width, height, rows):
@@ -25,22 +26,25 @@ def png(width, height, rows):
 
 
 class Canvas:
-    """Shapes in a unit square, sampled several times per pixel."""
+    """Shapes in a unit square, sampled several times per pixel (fewer
+    for the large sizes, where a pixel is a small part of a shape)."""
 
     def __init__(self, size):
         self.size = size
+        self.samples = 4 if size <= 64 else 2
         self.pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
 
     def paint(self, inside, color):
         n = self.size
+        samples = self.samples
         for y in range(n):
             for x in range(n):
-                hits = sum(inside((x + (i + 0.5) / SAMPLES) / n,
-                                  (y + (j + 0.5) / SAMPLES) / n)
-                           for i in range(SAMPLES) for j in range(SAMPLES))
+                hits = sum(inside((x + (i + 0.5) / samples) / n,
+                                  (y + (j + 0.5) / samples) / n)
+                           for i in range(samples) for j in range(samples))
                 if hits == 0:
                     continue
-                cover = hits / (SAMPLES * SAMPLES) * color[3] / 255
+                cover = hits / (samples * samples) * color[3] / 255
                 r, g, b, a = self.pixels[y][x]
                 a0 = a / 255
                 out = cover + a0 * (1 - cover)
@@ -79,8 +83,32 @@ def ring(cx, cy, outer, inner):
     return inside
 
 
+def on_grid(*values):
+    """Pixel edges of the 16 px icon, in the unit square."""
+    return [v / 16 for v in values]
+
+
+def haulport16():
+    """The 16 px folder and arrow drawn on pixel edges: scaled down from
+    the large drawing, the arrow's two-pixel stem fell across pixels and
+    blurred."""
+    c = Canvas(16)
+    c.paint(box(*on_grid(1, 3, 7, 6)), (196, 140, 40, 255))
+    c.paint(box(*on_grid(0, 5, 16, 15)), (120, 80, 20, 255))
+    c.paint(box(*on_grid(1, 6, 15, 14)), (236, 178, 64, 255))
+    dark = (20, 90, 30, 255)
+    green = (60, 190, 70, 255)
+    c.paint(box(*on_grid(6, 0, 10, 8)), dark)
+    c.paint(polygon(*zip(on_grid(2, 14, 8), on_grid(7, 7, 13))), dark)
+    c.paint(box(*on_grid(7, 1, 9, 8)), green)
+    c.paint(polygon(*zip(on_grid(4.5, 11.5, 8), on_grid(8, 8, 11.5))), green)
+    return c
+
+
 def haulport(size):
     """A folder with a green arrow bringing a file down into it."""
+    if size == 16:
+        return haulport16()
     c = Canvas(size)
     c.paint(box(0.06, 0.22, 0.46, 0.40, 0.05), (196, 140, 40, 255))
     c.paint(box(0.04, 0.30, 0.96, 0.92, 0.07), (120, 80, 20, 255))

@@ -85,6 +85,20 @@ public:
 	virtual void Present(const uint32* pixels, int32 width, int32 height,
 		int32 stride, int32 left, int32 top, int32 right,
 		int32 bottom) = 0;
+	// The pictures a desktop shows for the window (title bar, task bar,
+	// window switcher), replacing any given before: count square icons,
+	// each size x size 0xAARRGGBB pixels, not premultiplied, row by row.
+	// The pixels are only valid during the call. A backend that has no
+	// use for them ignores them.
+	struct Icon {
+		int32 size;
+		const uint32* pixels;
+	};
+	virtual void SetIcons(const Icon* icons, int32 count)
+	{
+		(void)icons;
+		(void)count;
+	}
 };
 
 class DisplayBackend {
@@ -121,7 +135,7 @@ public:
 	}
 };
 
-static const int32 kDisplayBackendVersion = 1;
+static const int32 kDisplayBackendVersion = 2;
 
 // What a module may call in the kit. The loader hands it to the module's
 // kDisplayModuleEntry, so the module needs no kit symbol of its own and

@@ -1,6 +1,8 @@
 #ifndef _ICON_LOADER_H
 #define _ICON_LOADER_H
 
+#include <vector>
+
 #include <SupportDefs.h>
 
 class BBitmap;
@@ -11,5 +13,10 @@ class BBitmap;
 // PNG of another size, B_BAD_DATA for a damaged one, B_BAD_VALUE for a
 // bitmap this cannot fill; the bitmap is unchanged on any error.
 status_t load_png_icon(const char* path, BBitmap* bitmap);
+
+// Decodes a PNG file of exactly size x size pixels at once into 0xAARRGGBB
+// values, not premultiplied, row by row; the errors are those above.
+status_t load_png_argb(const char* path, int32 size,
+	std::vector<uint32>& pixels);
 
 #endif

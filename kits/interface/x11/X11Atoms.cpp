@@ -18,6 +18,7 @@ static const AtomName kAtomNames[] = {
 	{ "_NET_WM_STATE", &X11Atoms::netWMState },
 	{ "_NET_WM_STATE_MODAL", &X11Atoms::netWMStateModal },
 	{ "_NET_WM_PID", &X11Atoms::netWMPid },
+	{ "_NET_WM_ICON", &X11Atoms::netWMIcon },
 	{ "_NET_ACTIVE_WINDOW", &X11Atoms::netActiveWindow },
 	{ "_NET_SUPPORTING_WM_CHECK", &X11Atoms::netSupportingWMCheck },
 	{ "_MOTIF_WM_HINTS", &X11Atoms::motifWMHints },

@@ -17,6 +17,7 @@ struct X11Atoms {
 	Atom netWMState;
 	Atom netWMStateModal;
 	Atom netWMPid;
+	Atom netWMIcon;
 	Atom netActiveWindow;
 	Atom netSupportingWMCheck;
 	Atom motifWMHints;

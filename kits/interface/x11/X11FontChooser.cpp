@@ -1,6 +1,7 @@
 #include "X11FontChooser.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -20,6 +21,9 @@
 static const int kRefreshDelayLimit = 3000;
 static const int kRefreshNiceness = 10;
 static const char* const kFontconfigLibrary = "libfontconfig.so.1";
+// What fontconfig answers for sans-serif on a stock Debian desktop.
+static const char* const kLikelyPlainFont
+	= "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 
 static bool
@@ -46,6 +50,17 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 		return;
 	}
 
+	// A first start: the likely file serves the first paint, and
+	// fontconfig, which takes longer than the rest of the start when its
+	// own cache is cold too, is asked after it.
+	if (host->setPlainFontFile(kLikelyPlainFont) == B_OK) {
+		if (Tracing())
+			fprintf(stderr, "default font \"%s\" used\n", kLikelyPlainFont);
+		std::thread(&X11FontChooser::_Refresh, backend, cached,
+			std::string()).detach();
+		return;
+	}
+
 	double start = trace_milliseconds();
 	std::string file = _AskFontconfig();
 	status_t status = file.empty() ? B_ENTRY_NOT_FOUND
@@ -66,8 +81,11 @@ namespace {
 
 // fontconfig and the libraries it brings (FreeType, expat, libpng...)
 // are loaded only when it is asked, which a start with the cache does
-// after its first paint.
+// after its first paint; once it has answered for the refresh, its state
+// is freed and they are unloaded: the window keeps the font it has.
 struct Fontconfig {
+	void* library = NULL;
+	decltype(&FcFini) fini = NULL;
 	decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts;
 	decltype(&FcNameParse) nameParse;
 	decltype(&FcConfigSubstitute) configSubstitute;
@@ -79,12 +97,11 @@ struct Fontconfig {
 
 	bool Load()
 	{
-		// It stays loaded: it keeps state of its own until the process
-		// ends.
-		void* library = dlopen(kFontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+		library = dlopen(kFontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
 		if (library == NULL)
 			return false;
-		return Find(library, "FcInitLoadConfigAndFonts",
+		return Find(library, "FcFini", fini)
+			&& Find(library, "FcInitLoadConfigAndFonts",
 				initLoadConfigAndFonts)
 			&& Find(library, "FcNameParse", nameParse)
 			&& Find(library, "FcConfigSubstitute", configSubstitute)
@@ -93,6 +110,16 @@ struct Fontconfig {
 			&& Find(library, "FcPatternGetString", patternGetString)
 			&& Find(library, "FcPatternDestroy", patternDestroy)
 			&& Find(library, "FcConfigDestroy", configDestroy);
+	}
+
+	void Unload()
+	{
+		if (library == NULL)
+			return;
+		if (fini != NULL)
+			fini();
+		dlclose(library);
+		library = NULL;
 	}
 
 	template<typename Function>
@@ -106,15 +133,17 @@ struct Fontconfig {
 }
 
 
+static std::mutex sFontconfigLock;
+static Fontconfig sFontconfig;
+static bool sLoaded = false;
+static bool sTried = false;
+
+
 // The configuration is the module's own and goes afterwards.
 std::string
 X11FontChooser::_AskFontconfig()
 {
-	static std::mutex sLock;
-	static Fontconfig sFontconfig;
-	static bool sLoaded = false;
-	static bool sTried = false;
-	std::lock_guard<std::mutex> guard(sLock);
+	std::lock_guard<std::mutex> guard(sFontconfigLock);
 	if (!sTried) {
 		sTried = true;
 		sLoaded = sFontconfig.Load();
@@ -160,6 +189,12 @@ X11FontChooser::_Refresh(X11Backend* backend, std::string cached,
 	status_t status = B_OK;
 	if (!file.empty() && file != cached)
 		status = FontCache::Write(file.c_str());
+	{
+		std::lock_guard<std::mutex> guard(sFontconfigLock);
+		sFontconfig.Unload();
+		sLoaded = false;
+	}
+	malloc_trim(0);
 	if (Tracing()) {
 		fprintf(stderr, "font cache: \"%s\" %s in %.1f ms\n", file.c_str(),
 			file.empty() ? "not found" : file == cached ? "kept"

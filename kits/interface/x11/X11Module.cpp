@@ -1,4 +1,5 @@
 // The module's entry: the loader in DisplayBackend.cpp finds it by name.
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -29,6 +30,10 @@ mossgate_display_module(int32 interfaceVersion, const DisplayModuleHost* host)
 	if (interfaceVersion != kDisplayBackendVersion)
 		return NULL;
 	std::lock_guard<std::mutex> guard(sLock);
+	// The window's, the event and the font threads allocate little and
+	// seldom: one heap for all of them spares each its own arena, whose
+	// pages would stay with the process.
+	mallopt(M_ARENA_MAX, 1);
 	bool trace = getenv("MOSSGATE_DISPLAY_TRACE") != NULL;
 	double start = trace_milliseconds();
 	if (trace)

@@ -3,6 +3,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -22,6 +24,8 @@ static const unsigned int kPointerGrabMask = ButtonPressMask
 static const Time kDoubleClickTime = 500;
 static const int kDoubleClickDistance = 4;
 static const size_t kMaxTitleBytes = 4096;
+// Larger icons are left out: the property would outgrow a request.
+static const int32 kMaxIconSize = 512;
 // A larger window is painted on its first exposure instead: the server
 // would have to hold its content twice.
 static const int64 kMaxMapContentPixels = 3840 * 2160;
@@ -209,6 +213,35 @@ X11Window::SetTitle(const char* title)
 	X11Backend::Locker locker(fBackend);
 	if (!fGone)
 		_SetTitle(title);
+}
+
+
+// _NET_WM_ICON: for each icon its width and height, then its pixels,
+// each a CARDINAL, which Xlib takes as a long whatever its size.
+void
+X11Window::SetIcons(const Icon* icons, int32 count)
+{
+	std::vector<long> data;
+	for (int32 index = 0; index < count; index++) {
+		int32 size = icons[index].size;
+		if (size <= 0 || size > kMaxIconSize || icons[index].pixels == NULL)
+			continue;
+		data.push_back(size);
+		data.push_back(size);
+		const uint32* pixels = icons[index].pixels;
+		for (int32 pixel = 0; pixel < size * size; pixel++)
+			data.push_back((long)pixels[pixel]);
+	}
+	X11Backend::Locker locker(fBackend);
+	if (fGone)
+		return;
+	if (data.empty()) {
+		XDeleteProperty(fDisplay, fWindow, fBackend->Atoms().netWMIcon);
+		return;
+	}
+	XChangeProperty(fDisplay, fWindow, fBackend->Atoms().netWMIcon,
+		XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)data.data(),
+		(int)data.size());
 }
 
 

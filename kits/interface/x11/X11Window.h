@@ -31,6 +31,7 @@ public:
 	virtual void Activate();
 	virtual void Present(const uint32* pixels, int32 width, int32 height,
 		int32 stride, int32 left, int32 top, int32 right, int32 bottom);
+	virtual void SetIcons(const Icon* icons, int32 count);
 
 	// For the backend, with its lock held.
 	Window XWindow() const { return fWindow; }

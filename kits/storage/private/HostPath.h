@@ -28,6 +28,10 @@ status_t Normalize(const std::string& path, std::string& normalized);
 // Every link resolved, the leaf too; the entry must exist.
 status_t Resolve(const std::string& path, std::string& resolved);
 
+// The resolved path of what an open descriptor refers to; fails for an
+// entry that is gone or when the system cannot tell.
+status_t ResolveOpen(int fd, std::string& resolved);
+
 // The absolute path of the entry a ref names.
 status_t ForRef(const entry_ref* ref, std::string& path);
 

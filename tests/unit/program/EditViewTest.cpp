@@ -9,12 +9,15 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <Box.h>
 #include <Canvas.h>
 #include <Entry.h>
+#include <FontEngine.h>
 #include <TextControl.h>
+#include <TextView.h>
 #include <Window.h>
 
 #include "EditView.h"
@@ -115,5 +118,78 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 INSTANTIATE_TEST_SUITE_P(Icons, EditViewTest, testing::Bool(),
 	[](const testing::TestParamInfo<bool>& info) {
 		return std::string(info.param ? "WithIcon" : "WithoutIcon"); });
+
+
+
+// The field's label, in each font the kit may use, is drawn whole left of
+// the field's frame, a few pixels before it.
+class EditViewLabelTest : public testing::TestWithParam<const char*> {
+protected:
+	void TearDown() override
+	{
+		set_plain_font_file(fPrevious.c_str());
+	}
+
+	std::string fPrevious = font_engine(BFont::kPlainFamily)->Path();
+};
+
+
+TEST_P(EditViewLabelTest, LabelShowsWholeBeforeTheField)
+{
+	if (access(GetParam(), R_OK) != 0)
+		GTEST_SKIP() << GetParam() << " is not installed";
+	ASSERT_EQ(set_plain_font_file(GetParam()), B_OK);
+
+	BWindow* window = new BWindow(BRect(0, 0, 336, 134), "panel",
+		B_TITLED_WINDOW, 0);
+	BBox* box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
+		B_NAVIGABLE, B_FANCY_BORDER);
+	entry_ref ref;
+	EditView* panel = new EditView(kHaulportProfile, ref);
+	box->AddChild(panel);
+	panel->MoveTo(5, 5);
+	panel->ResizeTo(325, 100);
+	window->AddChild(box);
+	BTextControl* field
+		= dynamic_cast<BTextControl*>(panel->FindView("Local dir"));
+	ASSERT_NE(field, (BTextControl*)NULL);
+	EXPECT_EQ(field->Frame(), BRect(5, 60, 318, 80));
+
+	window->_RenderToCanvas();
+	const Canvas* canvas = window->_Canvas();
+	ASSERT_NE(canvas, (const Canvas*)NULL);
+	BPoint origin = field->ConvertToScreen(BPoint(0, 0))
+		- window->Frame().LeftTop();
+	float labelWidth = field->StringWidth("Local dir");
+	float fieldLeft = field->TextView()->Frame().left;
+	int32 rightmostInk = -1;
+	for (int32 y = 0; y <= 20; y++) {
+		for (int32 x = 0; x < (int32)fieldLeft; x++) {
+			if (canvas->ColorAt((int32)origin.x + x, (int32)origin.y + y).red
+					< 60)
+				rightmostInk = std::max(rightmostInk, x);
+		}
+	}
+	// The last letter's right edge lies within its own advance.
+	EXPECT_GE(rightmostInk, (int32)labelWidth - 3) << GetParam();
+	EXPECT_GE(fieldLeft - labelWidth, 3.0f) << GetParam();
+	EXPECT_LE(fieldLeft - labelWidth, 12.0f) << GetParam();
+
+	window->Lock();
+	window->Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, EditViewLabelTest, testing::Values(
+	"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+	"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+	"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+	"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+	"/usr/share/fonts/truetype/freefont/FreeSans.ttf"),
+	[](const testing::TestParamInfo<const char*>& info) {
+		std::string name = strrchr(info.param, '/') + 1;
+		name = name.substr(0, name.find('.'));
+		std::replace(name.begin(), name.end(), '-', '_');
+		return name;
+	});
 
 }

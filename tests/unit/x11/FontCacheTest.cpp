@@ -538,9 +538,11 @@ TEST(FontCacheTest, KitMeasuresWithTheCachedFont)
 }
 
 
-// Three starts on one cache: without it fontconfig chooses before the
-// first paint; with it the window keeps the cached font while fontconfig
-// runs after the paint and corrects the cache; the next start uses that.
+// Three starts on one cache: without it the likely default file serves
+// the first paint (fontconfig chooses before it only when that file is
+// missing) and fontconfig fills the cache after it; with a cache the
+// window keeps the cached font while fontconfig runs after the paint and
+// corrects the cache; the next start uses that.
 TEST(FontCacheTest, RefreshAfterThePaintServesTheNextStart)
 {
 	const char* display = getenv("DISPLAY");
@@ -558,8 +560,11 @@ TEST(FontCacheTest, RefreshAfterThePaintServesTheNextStart)
 	std::string first = RunProbe("window", home.Cache(), true, assignments);
 	EXPECT_EQ(Value(first, "display"), "1") << first;
 	EXPECT_EQ(Value(first, "painted"), "1") << first;
-	EXPECT_EQ(Value(first, "fontconfig-before-paint"), "1") << first;
-	EXPECT_EQ(Value(first, "font"), chosen) << first;
+	const char* likely = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+	bool haveLikely = access(likely, R_OK) == 0;
+	EXPECT_EQ(Value(first, "fontconfig-before-paint"), haveLikely ? "0" : "1")
+		<< first;
+	EXPECT_EQ(Value(first, "font"), haveLikely ? likely : chosen) << first;
 	EXPECT_EQ(Value(first, "cache"), chosen) << first;
 	EXPECT_EQ(Mode(home.Folder()), 0700);
 	EXPECT_EQ(Mode(home.File()), 0600);

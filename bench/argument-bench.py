@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""An argument run, whole process, beside its two references: the C floor
+(floor.c, the same work written straight against the C library) and the
+shell script (baseline.sh). Timed by hyperfine in alternating rounds, so
+that the machine's ups and downs reach all three alike; with an empty
+script folder and with 10,000 and 100,000 scripts already there. Then the
+peak memory of each.
+
+    argument-bench.py BUILD_FOLDER
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+build = os.path.abspath(sys.argv[1])
+here = os.path.dirname(os.path.abspath(__file__))
+rounds = int(os.environ.get("ROUNDS", "10"))
+runs = int(os.environ.get("RUNS", "30"))
+work = tempfile.mkdtemp()
+terminal = "/bin/true"
+
+
+def folders(name):
+    runtime = os.path.join(work, name, "runtime")
+    config = os.path.join(work, name, "config")
+    os.makedirs(runtime, 0o700)
+    os.makedirs(config)
+    os.chmod(runtime, 0o700)
+    return runtime, config
+
+
+program_runtime, program_config = folders("program")
+floor_runtime, floor_config = folders("floor")
+shell_runtime, shell_config = folders("shell")
+scripts = {
+    "program": os.path.join(program_runtime, "Mossgate_Haulport"),
+    "floor": os.path.join(floor_runtime, "Mossgate_Haulport"),
+    "shell": os.path.join(shell_runtime, "Mossgate_Haulport"),
+}
+env = dict(os.environ, XDG_CONFIG_HOME=program_config,
+           XDG_RUNTIME_DIR=program_runtime, MOSSGATE_TERMINAL=terminal)
+env.pop("DISPLAY", None)
+
+# Its own copy of the program, so that the attribute and the frame file
+# belong to this benchmark alone.
+program = os.path.join(work, "Haulport")
+shutil.copy2(os.path.join(build, "Haulport"), program)
+commands = {
+    "Haulport": [program, "ftp://host:21/pub"],
+    "C floor": [os.path.join(build, "bench", "floor"), terminal,
+                floor_runtime, floor_config],
+    "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
+                     scripts["shell"], terminal,
+                     os.path.join(shell_config, "Mossgate", "Haulport")],
+}
+# Each makes its folder and its frame file once, outside the timings.
+for command in commands.values():
+    subprocess.run(command, env=env, check=True)
+
+
+def fill(count):
+    for folder in scripts.values():
+        for entry in os.listdir(folder):
+            os.unlink(os.path.join(folder, entry))
+        for number in range(1, count + 1):
+            with open(os.path.join(folder, str(number)), "w"):
+                pass
+
+
+def timed(count, round_runs):
+    """Medians in ms over all rounds, by command."""
+    created = str(count + 1)
+    prepare = "rm -f " + " ".join(os.path.join(folder, created)
+                                  for folder in scripts.values())
+    times = {name: [] for name in commands}
+    result = os.path.join(work, "round.json")
+    for _ in range(rounds):
+        arguments = ["hyperfine", "-N", "--style", "none", "--warmup", "3",
+                     "--runs", str(round_runs), "--export-json", result,
+                     "--prepare", "sh -c '%s'" % prepare]
+        for name, command in commands.items():
+            arguments += ["-n", name, " ".join(command)]
+        subprocess.run(arguments, env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for entry in json.load(open(result))["results"]:
+            times[entry["command"]] += entry["times"]
+    return {name: statistics.median(values) * 1000
+            for name, values in times.items()}
+
+
+def peak_memory():
+    maxrss = os.path.join(build, "bench", "maxrss")
+    peaks = {}
+    for name, command in commands.items():
+        output = subprocess.run([maxrss] + command, env=env, check=True,
+                                capture_output=True, text=True).stdout
+        peaks[name] = int(output.split()[-1])
+    return peaks
+
+
+print("Argument run, whole process (median ms over %d rounds)" % rounds)
+print("%-8s %10s %10s %10s %12s %12s" % ("scripts", "Haulport", "C floor",
+                                          "shell", "Haulport/C", "Haulport/sh"))
+for count, count_runs in ((0, runs), (10000, runs), (100000, max(runs // 3, 5))):
+    fill(count)
+    medians = timed(count, count_runs)
+    print("%-8d %10.2f %10.2f %10.2f %12.2f %12.2f" % (
+        count, medians["Haulport"], medians["C floor"],
+        medians["shell script"], medians["Haulport"] / medians["C floor"],
+        medians["Haulport"] / medians["shell script"]))
+    if count == 0:
+        peaks = peak_memory()
+fill(0)
+print("Peak memory of one run (max RSS, KiB; the larger of the command and"
+      " the shell it waits for):")
+for name, peak in peaks.items():
+    print("  %-13s %6d" % (name, peak))
+shutil.rmtree(work)

@@ -1,0 +1,262 @@
+/*
+ * The floor for an argument run: the least a program can do for one URL,
+ * written straight against the C library and linked statically. It does
+ * what Haulport does for "ftp://host:21/pub" with the same system calls
+ * where it can:
+ *   - the script folder under $XDG_RUNTIME_DIR made if missing and checked
+ *     (a real folder, the user's, nobody else may write to it);
+ *   - the local directory attribute read from its own executable;
+ *   - one read of the folder to find the lowest free number, then an
+ *     O_EXCL create, moving on past an entry that appears meanwhile;
+ *   - the same script bytes, the same terminal command through system();
+ *   - the frame file compared with the frame and written, to a temporary
+ *     file renamed over it, only when it differs.
+ *
+ *   floor TERMINAL RUNTIME_DIR CONFIG_DIR
+ * (the folders that Haulport takes from $XDG_RUNTIME_DIR and
+ * $XDG_CONFIG_HOME, given here so that a benchmark needs no extra process
+ * to set them).
+ */
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+static const char kFolderName[] = "Mossgate_Haulport";
+static const char kAttribute[] = "user.haulport:dir";
+static const char kCommand[] = "ftp -- 'host' '21'\n";
+
+/* The window's frame (300, 200, 636, 333) as the program stores it. */
+static const unsigned char kFrame[] = {
+	'M', 'G', 'M', 'S', 1, 0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+	'T', 'C', 'E', 'R', 1, 8, 0, 0, 1, 0, 0, 0,
+	'w', 'i', 'n', 'f', 'r', 'a', 'm', 'e', 16, 0, 0, 0,
+	0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43,
+	0x00, 0x00, 0x1f, 0x44, 0x00, 0x80, 0xa6, 0x43,
+};
+
+
+static int
+private_folder(int fd)
+{
+	struct stat info;
+	return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)
+		&& info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+
+static int
+open_script_folder(const char* runtime, char* path, size_t size)
+{
+	if (runtime[0] != '/')
+		return -1;
+	struct stat info;
+	if (lstat(runtime, &info) != 0 || !S_ISDIR(info.st_mode)
+		|| info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)))
+		return -1;
+	snprintf(path, size, "%s/%s", runtime, kFolderName);
+	if (mkdir(path, 0700) != 0 && errno != EEXIST)
+		return -1;
+	int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0 || !private_folder(fd))
+		return -1;
+	return fd;
+}
+
+
+/* The number a name stands for, or 0 when it is not a plain number. */
+static unsigned long
+number_of(const char* name)
+{
+	if (name[0] < '1' || name[0] > '9')
+		return 0;
+	unsigned long number = 0;
+	for (const char* c = name; *c != '\0'; c++) {
+		if (*c < '0' || *c > '9' || number > 100000000)
+			return 0;
+		number = number * 10 + (unsigned long)(*c - '0');
+	}
+	return number;
+}
+
+
+/* Marks which of 1..limit are taken; the lowest free one is at most the
+ * number of entries plus one. */
+static unsigned char*
+taken_numbers(int folder, unsigned long* limit)
+{
+	int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	DIR* dir = fd >= 0 ? fdopendir(fd) : NULL;
+	if (dir == NULL)
+		return NULL;
+	size_t count = 0;
+	size_t capacity = 1024;
+	unsigned long* numbers = malloc(capacity * sizeof(*numbers));
+	struct dirent* entry;
+	while (numbers != NULL && (entry = readdir(dir)) != NULL) {
+		unsigned long number = number_of(entry->d_name);
+		if (number == 0)
+			continue;
+		if (count == capacity) {
+			capacity *= 2;
+			numbers = realloc(numbers, capacity * sizeof(*numbers));
+			if (numbers == NULL)
+				break;
+		}
+		numbers[count++] = number;
+	}
+	closedir(dir);
+	if (numbers == NULL)
+		return NULL;
+	*limit = count + 1;
+	unsigned char* taken = calloc(*limit + 1, 1);
+	for (size_t i = 0; taken != NULL && i < count; i++) {
+		if (numbers[i] <= *limit)
+			taken[numbers[i]] = 1;
+	}
+	free(numbers);
+	return taken;
+}
+
+
+static int
+create_script(int folder, char* name, size_t size)
+{
+	unsigned long limit = 0;
+	unsigned char* taken = taken_numbers(folder, &limit);
+	if (taken == NULL)
+		return -1;
+	for (unsigned long number = 1;; number++) {
+		if (number <= limit && taken[number])
+			continue;
+		snprintf(name, size, "%lu", number);
+		int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW
+			| O_CLOEXEC, 0666);
+		if (fd >= 0 || errno != EEXIST) {
+			free(taken);
+			return fd;
+		}
+	}
+}
+
+
+static void
+read_local_dir(char* text, size_t size)
+{
+	text[0] = '\0';
+	int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return;
+	ssize_t length = fgetxattr(fd, kAttribute, text, size - 1);
+	close(fd);
+	if (length <= 0) {
+		text[0] = '\0';
+		return;
+	}
+	text[length] = '\0';
+}
+
+
+static void
+save_frame(const char* config)
+{
+	if (config[0] != '/')
+		return;
+	char path[4096];
+	snprintf(path, sizeof(path), "%s/Mossgate", config);
+	mkdir(path, 0777);
+	snprintf(path, sizeof(path), "%s/Mossgate/Haulport", config);
+	mkdir(path, 0777);
+
+	snprintf(path, sizeof(path), "%s/Mossgate/Haulport/settings", config);
+	unsigned char stored[256];
+	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		ssize_t length = read(fd, stored, sizeof(stored));
+		close(fd);
+		if (length == (ssize_t)sizeof(kFrame)
+			&& memcmp(stored, kFrame, sizeof(kFrame)) == 0)
+			return;
+	}
+	char temp[4200];
+	snprintf(temp, sizeof(temp), "%s/Mossgate/Haulport/.settings.%d", config,
+		(int)getpid());
+	fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+	if (fd < 0)
+		return;
+	if (write(fd, kFrame, sizeof(kFrame)) == (ssize_t)sizeof(kFrame))
+		rename(temp, path);
+	else
+		unlink(temp);
+	close(fd);
+}
+
+
+static void
+append_quoted(char* out, size_t size, const char* word)
+{
+	size_t length = strlen(out);
+	out[length++] = '\'';
+	for (const char* c = word; *c != '\0' && length + 5 < size; c++) {
+		if (*c == '\'') {
+			memcpy(out + length, "'\\''", 4);
+			length += 4;
+		} else
+			out[length++] = *c;
+	}
+	out[length++] = '\'';
+	out[length] = '\0';
+}
+
+
+int
+main(int argc, char** argv)
+{
+	if (argc != 4) {
+		fprintf(stderr, "usage: floor TERMINAL RUNTIME_DIR CONFIG_DIR\n");
+		return 64;
+	}
+	const char* terminal = argv[1];
+	char folderPath[4096];
+	int folder = open_script_folder(argv[2], folderPath, sizeof(folderPath));
+	if (folder < 0)
+		exit(-1);
+
+	char localDir[4096];
+	read_local_dir(localDir, sizeof(localDir));
+
+	char name[32];
+	int fd = create_script(folder, name, sizeof(name));
+	if (fd < 0)
+		exit(-1);
+	char text[4200];
+	int length = snprintf(text, sizeof(text), "#!/bin/sh\ncd %s\n%s", localDir,
+		kCommand);
+	if (write(fd, text, (size_t)length) != length) {
+		close(fd);
+		exit(-1);
+	}
+	close(fd);
+
+	char scriptPath[4200];
+	snprintf(scriptPath, sizeof(scriptPath), "%s/%s", folderPath, name);
+	char command[8600] = "";
+	append_quoted(command, sizeof(command), terminal);
+	strcat(command, " -t ");
+	append_quoted(command, sizeof(command), "Haulport");
+	strcat(command, " ");
+	append_quoted(command, sizeof(command), scriptPath);
+	strcat(command, " &");
+	system(command);
+
+	save_frame(argv[3]);
+	close(folder);
+	return 0;
+}
