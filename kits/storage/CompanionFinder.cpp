@@ -1,23 +1,11 @@
 #include <CompanionFinder.h>
 
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ExecutablePath.h>
 #include <HostPath.h>
-
-
-static std::string
-RunningExecutable()
-{
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
-}
 
 
 static bool
@@ -38,7 +26,11 @@ CompanionFinder::CompanionFinder(const char* executable)
 	:
 	fOverridden(false)
 {
-	std::string path = executable != NULL ? executable : RunningExecutable();
+	std::string path;
+	if (executable != NULL)
+		path = executable;
+	else if (executable_path(&path) != B_OK)
+		path.clear();
 	std::string leaf;
 	if (!path.empty() && path[0] == '/')
 		HostPath::Split(path, fFolder, leaf);
