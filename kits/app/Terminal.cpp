@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <ExecutablePath.h>
 #include <String.h>
 
 #ifndef MOSSGATE_TERMINAL_PATH
@@ -23,15 +24,9 @@ ResolveBuiltInPath()
 		return path;
 	}
 
-	char executable[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", executable,
-		sizeof(executable) - 1);
-	if (length > 0) {
-		executable[length] = '\0';
-		char* slash = strrchr(executable, '/');
-		if (slash != NULL)
-			path.SetTo(executable, slash + 1 - executable);
-	}
+	std::string executable;
+	if (executable_path(&executable) == B_OK)
+		path.SetTo(executable.c_str(), executable.rfind('/') + 1);
 	path << MOSSGATE_TERMINAL_PATH;
 	return path;
 }

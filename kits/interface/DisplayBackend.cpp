@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <Beep.h>
+#include <ExecutablePath.h>
 #include <FontEngine.h>
 
 #ifndef MOSSGATE_LIBDIR
@@ -96,16 +97,10 @@ static std::once_flag sLoadOnce;
 static std::string
 ExecutableFolder()
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
+	std::string path;
+	if (executable_path(&path) != B_OK)
 		return std::string();
-	path[length] = '\0';
-	char* slash = strrchr(path, '/');
-	if (slash == NULL)
-		return std::string();
-	*slash = '\0';
-	return path;
+	return path.substr(0, path.rfind('/'));
 }
 
 
