@@ -15,6 +15,7 @@ from harness import (BUILD_DIR, SOURCE_DIR, SUPPORT_DIR, Sandbox, SandboxTest,
                      UNPRIVILEGED, exit_status, is_private, program_path,
                      read_frame, wait_for)
 
+from terminals import start_display
 from xdesktop import Desktop, xdotool
 
 MODULE = program_path("libmossgate-x11.so")
@@ -47,21 +48,10 @@ INSTALLED = PREFIX is not None and any(os.path.exists(os.path.join(
 
 
 def private_display():
-    """An Xvfb of the test's own; DISPLAY names it until restored."""
-    reader, writer = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen",
-                               "0", "1280x800x24", "-nolisten", "tcp"],
-                              pass_fds=(writer,), stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(writer)
-    with os.fdopen(reader) as f:
-        number = f.readline().strip()
-    if not number:
-        server.kill()
-        raise RuntimeError("Xvfb did not start")
+    """An Xvfb of the test's own; DISPLAY names it until end_display."""
+    server, name = start_display(1280, 800)
     server.previous_display = os.environ.get("DISPLAY")
-    os.environ["DISPLAY"] = ":" + number
+    os.environ["DISPLAY"] = name
     return server
 
 
