@@ -60,14 +60,14 @@ protected:
 	// Tells the loop to end once the message being dispatched is done,
 	// without deleting the looper or waiting for its thread.
 	void _EndLoop();
+	// Locks the looper at that address if there still is one.
+	static status_t _LockLooper(const BLooper* looper, bigtime_t timeout);
 
 private:
 	friend class BApplication;
 
 	void _Loop();
 	void _DeleteLocked();
-	// Locks the looper at that address if there still is one.
-	static status_t _LockLooper(const BLooper* looper, bigtime_t timeout);
 	// An id of the looper at that address, or 0 when there is none; waits
 	// until the looper of that id is gone.
 	static uint64 _LooperId(const BLooper* looper);

@@ -260,7 +260,9 @@ BAlert::Go()
 		result->done.wait(guard, [&] { return result->finished; });
 		which = result->which;
 	}
-	if (Lock())
+	// Closed meanwhile, as when its display went away, the alert may be
+	// gone already, deleted by its own thread.
+	if (_LockLooper(this, B_INFINITE_TIMEOUT) == B_OK)
 		Quit();
 	return which;
 }
