@@ -12,6 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "support"))
 os.environ.setdefault("MOSSGATE_BUILD_DIR", os.path.abspath(
     sys.argv[1] if len(sys.argv) > 1 else "build"))
 
