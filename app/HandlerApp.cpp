@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <Alert.h>
+#include <Beep.h>
 #include <Message.h>
 #include <Path.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <Terminal.h>
 #include <Window.h>
 
@@ -60,6 +62,8 @@ HandlerApp::ReadyToRun()
 {
 	if (fLaunchedWithArgs)
 		PostMessage(B_QUIT_REQUESTED);
+	else if (!BScreen().IsValid())
+		_NoDisplay();
 	else
 		fWindow->Show();
 }
@@ -125,6 +129,9 @@ HandlerApp::GetPreferences()
 void
 HandlerApp::RunScript()
 {
+	if (fTerminal.Length() == 0)
+		_FindTerminal();
+
 	BString text;
 	fScript.BuildText(fCommand, fLocalDir, fWaitForEnter, text);
 	BPath script;
@@ -132,9 +139,39 @@ HandlerApp::RunScript()
 		exit(-1);
 
 	BString shellCommand;
-	LaunchScript::BuildTerminalCommand(terminal_application(),
-		_TerminalTitle(), script.Path(), shellCommand);
+	LaunchScript::BuildTerminalCommand(fTerminal.String(), _TerminalTitle(),
+		script.Path(), shellCommand);
 	system(shellCommand.String());
+}
+
+
+// Nothing to show the window on: the run ends at once and saves nothing,
+// as a window that never opened has nothing to save.
+void
+HandlerApp::_NoDisplay() const
+{
+	fprintf(stderr, "%s: no display to show the settings window on (%s).\n"
+		"Give it a URL to open, such as %shost, or start it on a desktop.\n",
+		fProfile.displayName, BScreen()._UnavailableReason(),
+		fProfile.urlScheme);
+	exit(1);
+}
+
+
+// Without a terminal no script is written: the run ends as one whose
+// script cannot be created.
+void
+HandlerApp::_FindTerminal()
+{
+	BString looked;
+	if (find_terminal_application(&fTerminal, &looked) == B_OK)
+		return;
+	fprintf(stderr, "%s: cannot open a terminal window: no executable "
+		"mossgate-terminal in %s. Install the program again, or set "
+		"MOSSGATE_TERMINAL to the terminal stand-in.\n",
+		fProfile.displayName, looked.String());
+	beep();
+	exit(-1);
 }
 
 

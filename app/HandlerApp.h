@@ -36,6 +36,8 @@ private:
 
 	void _Refuse(const char* argument, const char* reason) const;
 	const char* _TerminalTitle() const;
+	void _NoDisplay() const;
+	void _FindTerminal();
 	void _OpenMakerPage();
 
 	const HandlerProfile& fProfile;
@@ -49,6 +51,7 @@ private:
 	BString fLocalDir;
 	CommandLine fCommand;
 	bool fWaitForEnter;
+	BString fTerminal;
 };
 
 #endif

@@ -1,9 +1,10 @@
 #!/bin/sh
 # What a distribution's build options cost in the URL run: the default
 # build (C++ runtime, FreeType and libpng linked in, no PIE) beside one
+# with the shared libraries (and the toolchain's default PIE), and one
 # built as a Debian package would build it (shared libraries, PIE,
-# dpkg-buildflags with every hardening option). The two are timed in
-# alternating rounds, so that the machine's ups and downs fall on both.
+# dpkg-buildflags with every hardening option). They are timed in
+# alternating rounds, so that the machine's ups and downs fall on all.
 #
 #   packaging-bench.sh [ROUNDS]
 set -eu
@@ -14,13 +15,18 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S . -B build-bench-default -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench-default --target Haulport >/dev/null
+cmake -S . -B build-bench-shared -DCMAKE_BUILD_TYPE=Release \
+	-DMOSSGATE_STATIC_DEPS=OFF >/dev/null
+cmake --build build-bench-shared --target Haulport >/dev/null
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-bench-distro -DCMAKE_BUILD_TYPE=Release \
 	-DMOSSGATE_STATIC_DEPS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
 	-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 	-DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build-bench-distro --target Haulport >/dev/null
-for build in default distro; do
+cmake --build build-bench-distro --target Haulport 2>&1 >/dev/null \
+	| grep -v 'warn_unused_result\|system(\||\|~\|In member function' || true
+builds="default shared distro"
+for build in $builds; do
 	file -L "build-bench-$build/Haulport" | sed 's/, BuildID.*//; s/^[^:]*: /  /' \
 		| sed "s/^/$build:/"
 	echo "$build: $(ldd "build-bench-$build/Haulport" | wc -l) shared objects"
@@ -35,7 +41,7 @@ folder="$work/runtime/Mossgate_Haulport"
 
 round=1
 while [ $round -le "$rounds" ]; do
-	for build in default distro; do
+	for build in $builds; do
 		program="$(pwd)/build-bench-$build/Haulport"
 		"$program" ftp://host:21
 		hyperfine -N --warmup 20 --runs "${RUNS:-200}" \
@@ -46,16 +52,19 @@ while [ $round -le "$rounds" ]; do
 	round=$((round + 1))
 done
 
-python3 - "$work" "$rounds" <<'PY'
+python3 - "$work" "$rounds" $builds <<'PY'
 import json, statistics, sys
-work, rounds = sys.argv[1], int(sys.argv[2])
+work, rounds, builds = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 medians = {b: [json.load(open("%s/%s.%d.json" % (work, b, r)))["results"][0]
                ["median"] * 1000 for r in range(1, rounds + 1)]
-           for b in ("default", "distro")}
+           for b in builds}
 for r in range(rounds):
-    print("round %d: default %.2f ms, distro %.2f ms" %
-          (r + 1, medians["default"][r], medians["distro"][r]))
-d, s = (statistics.median(medians[b]) for b in ("default", "distro"))
-print("median of medians: default %.2f ms, distro %.2f ms, +%.2f ms (%.0f%%)"
-      % (d, s, s - d, (s / d - 1) * 100))
+    print("round %d: %s" % (r + 1, ", ".join(
+        "%s %.2f ms" % (b, medians[b][r]) for b in builds)))
+base = statistics.median(medians[builds[0]])
+print("median of medians: %s %.2f ms" % (builds[0], base))
+for b in builds[1:]:
+    m = statistics.median(medians[b])
+    print("  %s %.2f ms: +%.2f ms (%+.0f%%)" % (b, m, m - base,
+                                              (m / base - 1) * 100))
 PY

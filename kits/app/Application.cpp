@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ struct BApplication::AppState {
 	std::string signature;
 	thread_id mainThread = -1;
 	std::atomic<int32> exitStatus{0};
+	std::once_flag signalsOnce;
+	std::thread signalWatcher;
 
 	bool commandLineSet = false;
 	std::vector<std::string> commandLine;
@@ -59,6 +63,76 @@ struct BApplication::AppState {
 		return false;
 	}
 };
+
+
+// The signals that end a session or a program run from a shell quit the
+// application as its Quit item does. The handler only writes the signal's
+// number; a thread of the application's own turns it into
+// B_QUIT_REQUESTED. One that comes again before the application is gone,
+// as when an alert it shows holds it up, ends the process as it would
+// have without the handler.
+static const int kQuitSignals[] = { SIGTERM, SIGHUP, SIGINT };
+static const int kQuitSignalCount = sizeof(kQuitSignals) / sizeof(int);
+static int sSignalPipe[2] = { -1, -1 };
+
+static void HandleQuitSignals(bool handle);
+
+
+static void
+NoteQuitSignal(int signal)
+{
+	int saved = errno;
+	char number = (char)signal;
+	ssize_t written = write(sSignalPipe[1], &number, 1);
+	(void)written;
+	errno = saved;
+}
+
+
+static void
+PostQuitOnSignal(BApplication* app, int readEnd)
+{
+	bool posted = false;
+	char number;
+	for (;;) {
+		ssize_t length = read(readEnd, &number, 1);
+		if (length < 0 && errno == EINTR)
+			continue;
+		if (length <= 0)
+			break;
+		if (posted) {
+			HandleQuitSignals(false);
+			raise(number);
+		}
+		app->PostMessage(B_QUIT_REQUESTED);
+		posted = true;
+	}
+	close(readEnd);
+}
+
+
+// A signal ignored at start, as nohup does with SIGHUP, stays ignored.
+static void
+HandleQuitSignals(bool handle)
+{
+	static bool sHandled[kQuitSignalCount] = {};
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = handle ? NoteQuitSignal : SIG_DFL;
+	action.sa_flags = SA_RESTART;
+	sigemptyset(&action.sa_mask);
+	for (int i = 0; i < kQuitSignalCount; i++) {
+		struct sigaction previous;
+		if (handle) {
+			sigaction(kQuitSignals[i], NULL, &previous);
+			sHandled[i] = previous.sa_handler != SIG_IGN;
+		}
+		if (sHandled[i])
+			sigaction(kQuitSignals[i], &action, NULL);
+		if (!handle)
+			sHandled[i] = false;
+	}
+}
 
 
 // Hands ArgvReceived a writable argv that lives as long as the call.
@@ -164,6 +238,7 @@ BApplication::~BApplication()
 	}
 	for (const AppState::Window& entry : departing)
 		_WaitUntilGone(entry.looper, entry.id);
+	_StopWatchingSignals();
 	if (be_app == this)
 		be_app = NULL;
 	delete fAppState;
@@ -454,6 +529,33 @@ BApplication::_QuitAllWindows()
 		looper->Quit();
 	}
 	return true;
+}
+
+
+void
+BApplication::_WatchSignals()
+{
+	std::call_once(fAppState->signalsOnce, [this]() {
+		if (pipe2(sSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+			return;
+		// The thread waits; only the handler's end must never block.
+		fcntl(sSignalPipe[0], F_SETFL, 0);
+		fAppState->signalWatcher = std::thread(PostQuitOnSignal, this,
+			sSignalPipe[0]);
+		HandleQuitSignals(true);
+	});
+}
+
+
+void
+BApplication::_StopWatchingSignals()
+{
+	if (!fAppState->signalWatcher.joinable())
+		return;
+	HandleQuitSignals(false);
+	close(sSignalPipe[1]);
+	sSignalPipe[1] = -1;
+	fAppState->signalWatcher.join();
 }
 
 

@@ -42,6 +42,12 @@ public:
 	void _RegisterWindow(BWindow* window);
 	void _UnregisterWindow(BWindow* window);
 
+	// Host: from the first window shown on, SIGTERM, SIGHUP and SIGINT
+	// quit the application as B_QUIT_REQUESTED does; a run that shows no
+	// window, over in a moment, keeps their default handling and starts
+	// no thread for them.
+	void _WatchSignals();
+
 	// Host: the command line that Run() hands to ArgvReceived; taken from
 	// the process's own command line unless set before Run().
 	void _SetCommandLine(int argc, const char* const* argv);
@@ -53,6 +59,7 @@ private:
 	bool _QuitAllWindows();
 	status_t _FindAppInfo(app_info* info) const;
 	void _Unlist(BLooper* window);
+	void _StopWatchingSignals();
 
 	AppState* fAppState;
 	status_t fInitStatus;

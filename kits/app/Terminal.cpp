@@ -1,49 +1,32 @@
 #include <Terminal.h>
 
-#include <limits.h>
-#include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
-#include <String.h>
+#include <CompanionFinder.h>
 
-#ifndef MOSSGATE_TERMINAL_PATH
-#define MOSSGATE_TERMINAL_PATH "mossgate-terminal"
+#ifndef MOSSGATE_INSTALL_BINDIR
+#define MOSSGATE_INSTALL_BINDIR "/usr/local/bin"
 #endif
 
+static const char kTerminalName[] = "mossgate-terminal";
 
-// A relative built-in path is taken from the folder of the running
-// executable, so that an installed tree works wherever it was put.
-static BString
-ResolveBuiltInPath()
+
+status_t
+find_terminal_application(BString* path, BString* placesLooked)
 {
-	BString path;
-	if (MOSSGATE_TERMINAL_PATH[0] == '/') {
-		path = MOSSGATE_TERMINAL_PATH;
-		return path;
-	}
+	CompanionFinder finder;
+	finder.AddOverride("MOSSGATE_TERMINAL");
+	finder.AddBesideExecutable(kTerminalName);
+	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
+		+ kTerminalName);
+	finder.AddSearchPath(kTerminalName);
 
-	char executable[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", executable,
-		sizeof(executable) - 1);
-	if (length > 0) {
-		executable[length] = '\0';
-		char* slash = strrchr(executable, '/');
-		if (slash != NULL)
-			path.SetTo(executable, slash + 1 - executable);
-	}
-	path << MOSSGATE_TERMINAL_PATH;
-	return path;
+	std::string found;
+	status_t status = finder.Find(X_OK, found);
+	if (status == B_OK && path != NULL)
+		path->SetTo(found.c_str());
+	if (status != B_OK && placesLooked != NULL)
+		placesLooked->SetTo(finder.PlacesLooked().c_str());
+	return status;
 }
 
-
-const char*
-terminal_application()
-{
-	const char* override = getenv("MOSSGATE_TERMINAL");
-	if (override != NULL && override[0] != '\0')
-		return override;
-
-	static BString sBuiltIn = ResolveBuiltInPath();
-	return sBuiltIn.String();
-}

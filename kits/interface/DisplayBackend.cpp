@@ -1,6 +1,8 @@
 #include <DisplayBackend.h>
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <Alert.h>
+#include <Application.h>
 #include <Beep.h>
+#include <CompanionFinder.h>
 #include <FontEngine.h>
 
 #ifndef MOSSGATE_LIBDIR
 #define MOSSGATE_LIBDIR "lib"
+#endif
+#ifndef MOSSGATE_INSTALL_LIBDIR
+#define MOSSGATE_INSTALL_LIBDIR "/usr/local/lib"
 #endif
 
 namespace {
@@ -91,45 +99,42 @@ __lsan_default_suppressions()
 static std::atomic<DisplayBackend*> sBackend(NULL);
 static DisplayBackend* sLoadedBackend = NULL;
 static std::once_flag sLoadOnce;
+static std::string sFailure;
 
 
-static std::string
-ExecutableFolder()
+// The installed layout first, then the build tree's.
+static CompanionFinder
+ModuleFinder()
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	char* slash = strrchr(path, '/');
-	if (slash == NULL)
-		return std::string();
-	*slash = '\0';
-	return path;
+	CompanionFinder finder;
+	finder.AddOverride("MOSSGATE_DISPLAY_MODULE");
+	std::string name = "mossgate/" kDisplayModuleName;
+	finder.AddBesideExecutable(("../lib/" + name).c_str());
+	std::string libdir = MOSSGATE_LIBDIR;
+	if (!libdir.empty() && libdir[0] != '/' && libdir != "lib")
+		finder.AddBesideExecutable(("../" + libdir + "/" + name).c_str());
+	finder.AddBesideExecutable(kDisplayModuleName);
+	finder.AddInstalled(std::string(MOSSGATE_INSTALL_LIBDIR) + "/" + name);
+	return finder;
 }
 
 
-static std::vector<std::string>
-ModuleCandidates()
+// The windows save what a quit saves; the run then ends with status 1.
+static void
+DisplayLost()
 {
-	std::vector<std::string> candidates;
-	const char* forced = getenv("MOSSGATE_DISPLAY_MODULE");
-	if (forced != NULL && forced[0] != '\0') {
-		candidates.push_back(forced);
-		return candidates;
+	fprintf(stderr, "%s: the connection to the display was lost;"
+		" quitting.\n", program_invocation_short_name);
+	if (be_app == NULL)
+		return;
+	be_app->SetExitStatus(1);
+	// An alert holds the application's thread until it is answered, which
+	// no one can do now: it goes as if it had been closed.
+	for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+		if (dynamic_cast<BAlert*>(window) != NULL)
+			window->PostMessage(B_QUIT_REQUESTED);
 	}
-	std::string folder = ExecutableFolder();
-	if (folder.empty())
-		return candidates;
-	std::string name = "/mossgate/" kDisplayModuleName;
-	candidates.push_back(folder + "/../lib" + name);
-	std::string libdir = MOSSGATE_LIBDIR;
-	if (!libdir.empty() && libdir[0] == '/')
-		candidates.push_back(libdir + name);
-	else if (libdir != "lib")
-		candidates.push_back(folder + "/../" + libdir + name);
-	candidates.push_back(folder + "/" kDisplayModuleName);
-	return candidates;
+	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
 
@@ -140,10 +145,18 @@ StartModule(void* module)
 		kDisplayModuleHostVersion,
 		set_plain_font_file,
 		set_beep_hook,
+		DisplayLost,
 	};
 	display_module_entry entry
 		= (display_module_entry)dlsym(module, kDisplayModuleEntry);
 	return entry != NULL ? entry(kDisplayBackendVersion, &kHost) : NULL;
+}
+
+
+static void
+SetFailure(std::string why)
+{
+	sFailure = why;
 }
 
 
@@ -154,24 +167,43 @@ static DisplayBackend*
 LoadBackend()
 {
 	const char* display = getenv("DISPLAY");
-	if (display == NULL || display[0] == '\0')
-		return NULL;
-	for (const std::string& path : ModuleCandidates()) {
-		if (access(path.c_str(), R_OK) != 0)
-			continue;
-		void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-		if (module == NULL)
-			continue;
-		if (dlsym(module, kDisplayModuleEntry) == NULL) {
-			dlclose(module);
-			continue;
-		}
-		DisplayBackend* backend = StartModule(module);
-		if (backend != NULL && backend->InitCheck() == B_OK)
-			return backend;
+	if (display == NULL || display[0] == '\0') {
+		SetFailure("DISPLAY is not set");
 		return NULL;
 	}
+	CompanionFinder finder = ModuleFinder();
+	std::string path;
+	if (finder.Find(R_OK, path) != B_OK) {
+		SetFailure("the display module " kDisplayModuleName
+			" is not in any of " + finder.PlacesLooked());
+		return NULL;
+	}
+	void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	if (module == NULL) {
+		const char* error = dlerror();
+		SetFailure("the display module cannot be loaded: "
+			+ std::string(error != NULL ? error : path));
+		return NULL;
+	}
+	if (dlsym(module, kDisplayModuleEntry) == NULL) {
+		dlclose(module);
+		SetFailure(path + " is not a display module");
+		return NULL;
+	}
+	DisplayBackend* backend = StartModule(module);
+	if (backend != NULL && backend->InitCheck() == B_OK)
+		return backend;
+	SetFailure("the X display \"" + std::string(display)
+		+ "\" cannot be reached");
 	return NULL;
+}
+
+
+const char*
+display_failure_reason()
+{
+	display_backend();
+	return sFailure.empty() ? "no display was asked for" : sFailure.c_str();
 }
 
 

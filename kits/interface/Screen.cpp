@@ -43,3 +43,12 @@ BScreen::ID()
 {
 	return fID;
 }
+
+
+const char*
+BScreen::_UnavailableReason()
+{
+	if (IsValid())
+		return "";
+	return display_failure_reason();
+}

@@ -25,6 +25,10 @@ public:
 	BRect Frame();
 	screen_id ID();
 
+	// Host: why IsValid() is false, in words for the user ("DISPLAY is
+	// not set"); empty when the screen is there.
+	const char* _UnavailableReason();
+
 private:
 	BScreen(const BScreen&);
 	BScreen& operator=(const BScreen&);

@@ -298,6 +298,8 @@ BWindow::Show()
 		}
 	}
 	Unlock();
+	if (start && be_app != NULL)
+		be_app->_WatchSignals();
 	if (start)
 		Run();
 }

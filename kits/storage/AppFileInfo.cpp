@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <CompanionFinder.h>
 #include <File.h>
 #include <HostPath.h>
 #include <IconLoader.h>
@@ -22,6 +23,10 @@ static const char kFlagsName[] = "BEOS:APP_FLAGS";
 static const char kVersionName[] = "BEOS:APP_VERSION";
 static const char kTypesName[] = "BEOS:FILE_TYPES";
 static const char kDefaultDataDirs[] = "/usr/local/share:/usr/share";
+
+#ifndef MOSSGATE_INSTALL_DATADIR
+#define MOSSGATE_INSTALL_DATADIR "/usr/local/share"
+#endif
 
 
 static uint32
@@ -174,26 +179,23 @@ BAppFileInfo::GetSupportedTypes(BMessage* types) const
 }
 
 
-// The data folders of the desktop's icon theme, in the order searched.
+// The icon theme's file for relative, in the order searched: beside the
+// executable as installed and as built, where the programs were
+// configured to be installed, then the desktop's data folders.
 static std::vector<std::string>
-IconBases(const std::string& executable)
+IconPlaces(const std::string& executable, const std::string& relative)
 {
-	std::vector<std::string> bases;
-	std::string folder;
-	std::string leaf;
-	HostPath::Split(executable, folder, leaf);
-	std::string prefix;
-	HostPath::Split(folder, prefix, leaf);
-	if (!prefix.empty())
-		bases.push_back(HostPath::Join(prefix, "share"));
-	bases.push_back(HostPath::Join(folder, "share"));
+	CompanionFinder finder(executable.c_str());
+	finder.AddBesideExecutable(("../share/" + relative).c_str());
+	finder.AddBesideExecutable(("share/" + relative).c_str());
+	finder.AddInstalled(HostPath::Join(MOSSGATE_INSTALL_DATADIR, relative));
 
 	const char* dataHome = getenv("XDG_DATA_HOME");
 	const char* home = getenv("HOME");
 	if (dataHome != NULL && dataHome[0] == '/')
-		bases.push_back(dataHome);
+		finder.AddInstalled(HostPath::Join(dataHome, relative));
 	else if (home != NULL && home[0] == '/')
-		bases.push_back(HostPath::Join(home, ".local/share"));
+		finder.AddInstalled(HostPath::Join(home, ".local/share/" + relative));
 
 	const char* dataDirs = getenv("XDG_DATA_DIRS");
 	std::string dirs = dataDirs != NULL && dataDirs[0] != '\0' ? dataDirs
@@ -203,12 +205,11 @@ IconBases(const std::string& executable)
 		size_t end = dirs.find(':', start);
 		if (end == std::string::npos)
 			end = dirs.size();
-		std::string dir = dirs.substr(start, end - start);
-		if (!dir.empty() && dir[0] == '/')
-			bases.push_back(dir);
+		finder.AddInstalled(HostPath::Join(dirs.substr(start, end - start),
+			relative));
 		start = end + 1;
 	}
-	return bases;
+	return finder.Places();
 }
 
 
@@ -261,8 +262,7 @@ BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
 	snprintf(relative, sizeof(relative), "icons/hicolor/%dx%d/apps/%s.png",
 		(int)size, (int)size, signature);
 
-	for (const std::string& base : IconBases(executable)) {
-		std::string path = HostPath::Join(base, relative);
+	for (const std::string& path : IconPlaces(executable, relative)) {
 		struct stat info;
 		if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
 			files.push_back(path);

@@ -3,7 +3,7 @@ ways (as $TERMINAL, as Debian's x-terminal-emulator, only on PATH), each
 case on a fresh X server and session bus with no other emulator in
 reach; prints a Markdown table of what opened.
 
-    terminal_matrix.py BUILD_FOLDER"""
+    terminal_matrix.py BUILD_FOLDER [EMULATOR...]"""
 
 import os
 import signal
@@ -12,6 +12,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "support"))
 os.environ.setdefault("MOSSGATE_BUILD_DIR", os.path.abspath(
     sys.argv[1] if len(sys.argv) > 1 else "build"))
 
@@ -52,7 +54,9 @@ def session_bus(box):
         ["dbus-daemon", "--session", "--fork", "--print-address=1",
          "--print-pid=1", "--address=unix:tmpdir=" + box.root],
         capture_output=True, text=True, timeout=20,
-        env={"PATH": "/usr/bin:/bin", "HOME": box.root}).stdout.split()
+        env={"PATH": "/usr/bin:/bin", "HOME": box.root,
+             "DISPLAY": box.display, "LANG": "C.UTF-8",
+             "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
     return int(out[1]), out[0]
 
 
@@ -85,7 +89,8 @@ def run_case(emulator, files, alternative, shown, way):
                                    if TITLE in t], 10) or []
         if process.returncode != 0:
             said = " ".join(stderr.split())
-            return "fails (%.1f s): %s" % (seconds, said[:160])
+            said = said.split(TITLE + "\":", 1)[-1].split(" Install xterm")[0]
+            return "fails (%.1f s): %s" % (seconds, said.strip()[:200])
         if not ran:
             return "no script ran; windows: %s" % titles
         if wanted not in titles:
@@ -111,7 +116,10 @@ def main():
     ways = ["TERMINAL", "only on PATH", "x-terminal-emulator"]
     print("| emulator | as $TERMINAL | only one on PATH | as x-terminal-emulator |")
     print("|---|---|---|---|")
+    only = sys.argv[2:]
     for emulator, files, alternative, shown in EMULATORS:
+        if only and emulator not in only:
+            continue
         if not os.path.exists("/usr/bin/" + files[0]):
             print("| %s | not installed | | |" % emulator)
             continue

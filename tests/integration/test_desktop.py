@@ -8,13 +8,16 @@ import tempfile
 import time
 import unittest
 
-from harness import BUILD_DIR, SOURCE_DIR, SandboxTest, wait_for
+from harness import BUILD_DIR, SOURCE_DIR, SandboxTest, is_private, wait_for
 
 
 class DesktopTest(SandboxTest):
     @classmethod
     def setUpClass(cls):
-        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix-")
+        # In the build tree: the programs take their companions only from
+        # folders no one else can write, which /tmp never is.
+        cls.prefix = tempfile.mkdtemp(prefix="mossgate-prefix-",
+                                      dir=BUILD_DIR)
         subprocess.run(["cmake", "--install", BUILD_DIR, "--prefix",
                         cls.prefix], check=True, capture_output=True)
 
@@ -96,6 +99,8 @@ class DesktopTest(SandboxTest):
             self.assertEqual(query.stdout.strip(), entry + ".desktop")
 
     def test_openers_reach_the_installed_handlers(self):
+        if not is_private(self.prefix):
+            self.skipTest("the build tree lies in a folder others can write")
         env = self.opener_env(self.prefix)
         self.register(env)
         count = 0

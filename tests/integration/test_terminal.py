@@ -90,6 +90,23 @@ class TerminalTest(unittest.TestCase):
                 result = self.open_window(case, folders, **env)
                 self.assertEqual(result.stderr, "")
 
+    def test_its_output_ends_when_it_does(self):
+        # A browser that started the program may read its output to the
+        # end: the window must not keep it open.
+        folder = self.box.folder("xterm-piped",
+                                 {"xterm": shutil.which("xterm")})
+        title = "%s piped" % TITLE
+        script, canary = self.box.script("piped")
+        started = time.monotonic()
+        result = subprocess.run(
+            [program_path("mossgate-terminal"), "-t", title, script],
+            env=self.box.env([folder]), capture_output=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertTrue(wait_for(lambda: os.path.exists(canary), 20))
+        self.assertEqual(wait_title(self.display, lambda t: t == title),
+                         title)
+
     def test_a_failing_emulator_is_followed_by_the_next(self):
         xterm_bin = self.box.folder("only-xterm",
                                     {"xterm": shutil.which("xterm")})
@@ -160,20 +177,30 @@ class TerminalTest(unittest.TestCase):
             "Enter did not close the dialog")
 
     def test_the_dialog_tool_runs_only_from_a_folder_others_cannot_write(self):
-        for mode, runs in ((0o777, False), (0o775, False), (0o755, True)):
-            with self.subTest(mode=oct(mode)):
+        # (folder mode of the tool, reached through a link from the
+        # stand-in's own private folder, whether it may run)
+        for mode, linked, runs in ((0o777, False, False),
+                                   (0o775, False, False),
+                                   (0o755, False, True),
+                                   (0o777, True, False)):
+            with self.subTest(mode=oct(mode), linked=linked):
                 shared = tempfile.mkdtemp(prefix="shared-", dir=self.box.root)
-                shutil.copy2(program_path("mossgate-terminal"), shared)
                 ran = os.path.join(shared, "alert-ran")
                 alert = os.path.join(shared, "mossgate-alert")
                 with open(alert, "w") as f:
                     f.write("#!/bin/sh\ntouch '%s'\n" % ran)
                 os.chmod(alert, 0o755)
                 os.chmod(shared, mode)
+                home = shared
+                if linked:
+                    home = tempfile.mkdtemp(prefix="own-", dir=self.box.root)
+                    os.chmod(home, 0o755)
+                    os.symlink(alert, os.path.join(home, "mossgate-alert"))
+                shutil.copy2(program_path("mossgate-terminal"), home)
                 script, _ = self.box.script("shared")
                 result, _ = self.box.stand_in(
                     "shared", script, self.box.env([]),
-                    stand_in=os.path.join(shared, "mossgate-terminal"))
+                    stand_in=os.path.join(home, "mossgate-terminal"))
                 self.assertEqual(result.returncode, 1)
                 self.assertIn("no terminal emulator is installed",
                               result.stderr)

@@ -146,6 +146,11 @@ struct DisplayModuleHost {
 	status_t (*setPlainFontFile)(const char* path);
 	// Makes hook ring for beep(), see Beep.h.
 	void (*setBeepHook)(status_t (*hook)());
+	// Version 2: the connection to the display is gone for good. Called
+	// once, from any thread; the kit quits the application as its Quit
+	// item would, with exit status 1, and the module, which from now on
+	// makes no request, must not block the windows' threads.
+	void (*displayLost)();
 };
 
 // A module exports this function under kDisplayModuleEntry; it returns
@@ -153,16 +158,21 @@ struct DisplayModuleHost {
 typedef DisplayBackend* (*display_module_entry)(int32 interfaceVersion,
 	const DisplayModuleHost* host);
 #define kDisplayModuleEntry "mossgate_display_module"
-static const int32 kDisplayModuleHostVersion = 1;
+static const int32 kDisplayModuleHostVersion = 2;
 // The module's file name. Only when $DISPLAY is set, and only at the
 // first display_backend() call, the loader looks for it, in order, in
 // $MOSSGATE_DISPLAY_MODULE (a full path, the only place tried when set),
 // <executable's folder>/../lib/mossgate/, <executable's
-// folder>/../<library folder>/mossgate/, and the executable's folder.
+// folder>/../<library folder>/mossgate/, the executable's folder, and
+// <configured library folder>/mossgate/, each only where no other user
+// can write (CompanionFinder).
 #define kDisplayModuleName "libmossgate-x11.so"
 
 // The process's backend, chosen on first use; never null.
 DisplayBackend* display_backend();
+
+// When display_backend() is the null backend: why, for the user.
+const char* display_failure_reason();
 
 // The backend that stands in when there is no display.
 DisplayBackend* null_display_backend();

@@ -53,6 +53,14 @@ IgnoreError(Display*, XErrorEvent* error)
 }
 
 
+// Xlib ends the process once its handler for a broken connection
+// returns, unless this one lets it return: the kit quits instead.
+static void
+KeepRunning(Display*, void*)
+{
+}
+
+
 static std::string
 ExecutableLeafName()
 {
@@ -76,6 +84,8 @@ X11Backend::Locker::Locker(X11Backend* backend)
 
 X11Backend::Locker::~Locker()
 {
+	if (fBackend->fLost)
+		return;
 	Display* display = fBackend->fDisplay;
 	XFlush(display);
 	if (XEventsQueued(display, QueuedAlready) > 0)
@@ -130,7 +140,9 @@ X11Backend::X11Backend()
 	fPaintSeen(false),
 	fInputMethodWanted(false),
 	fInputMethodTried(false),
-	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL)
+	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL),
+	fDisplayLost(NULL),
+	fLost(false)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
 	fWakePipe[0] = -1;
@@ -253,7 +265,8 @@ void
 X11Backend::Beep()
 {
 	Locker locker(this);
-	XBell(fDisplay, 0);
+	if (!fLost)
+		XBell(fDisplay, 0);
 }
 
 
@@ -264,6 +277,8 @@ X11Backend::CreateWindow(const BackendWindowConfig& config,
 	if (listener == NULL)
 		return NULL;
 	Locker locker(this);
+	if (fLost)
+		return NULL;
 	X11Window* window = new X11Window(this, config, listener);
 	fWindows[window->XWindow()] = window;
 	if (fTrace) {
@@ -279,6 +294,8 @@ status_t
 X11Backend::SetClipboardText(const char* text, int32 length)
 {
 	Locker locker(this);
+	if (fLost)
+		return B_NO_DISPLAY;
 	return fClipboard->SetText(text, length, fLastEventTime);
 }
 
@@ -287,8 +304,12 @@ status_t
 X11Backend::GetClipboardText(char** text, int32* length)
 {
 	std::unique_lock<std::mutex> lock(fLock);
+	if (fLost)
+		return B_NO_DISPLAY;
 	status_t status = fClipboard->GetText(lock, fLastEventTime,
 		[this]() { Wake(); }, text, length);
+	if (fLost)
+		return status;
 	XFlush(fDisplay);
 	if (XEventsQueued(fDisplay, QueuedAlready) > 0)
 		Wake();
@@ -377,7 +398,7 @@ X11Backend::PopupHidden(X11Window* window)
 		return;
 	bool wasNewest = found + 1 == fPopups.end();
 	fPopups.erase(found);
-	if (!wasNewest)
+	if (!wasNewest || fLost)
 		return;
 	XUngrabPointer(fDisplay, CurrentTime);
 	XUngrabKeyboard(fDisplay, CurrentTime);
@@ -459,6 +480,39 @@ X11Backend::Keyboard()
 
 
 void
+X11Backend::SetDisplayLostHook(void (*hook)())
+{
+	if (hook == NULL)
+		return;
+	std::lock_guard<std::mutex> guard(fLock);
+	fDisplayLost = hook;
+	XSetIOErrorHandler(_ConnectionBroken);
+	XSetIOErrorExitHandler(fDisplay, KeepRunning, NULL);
+}
+
+
+// Runs in whichever thread met the broken connection, with the lock
+// held.
+int
+X11Backend::_ConnectionBroken(Display* display)
+{
+	X11Backend* backend = sBackend.load();
+	if (backend == NULL || backend->fDisplay != display
+		|| backend->fLost.exchange(true))
+		return 0;
+	if (backend->fTrace)
+		fprintf(stderr, "connection to the display lost\n");
+	for (auto& entry : backend->fWindows)
+		entry.second->DisplayLost();
+	backend->fPopups.clear();
+	backend->fGrabPending = false;
+	if (backend->fDisplayLost != NULL)
+		backend->fDisplayLost();
+	return 0;
+}
+
+
+void
 X11Backend::Wake()
 {
 	char byte = 1;
@@ -475,6 +529,8 @@ X11Backend::_EventLoop()
 		int timeout = kIdleTimeout;
 		{
 			std::lock_guard<std::mutex> guard(fLock);
+			if (fLost)
+				return;
 			char drain[64];
 			while (read(fWakePipe[0], drain, sizeof(drain)) > 0) {
 			}
@@ -491,6 +547,8 @@ X11Backend::_EventLoop()
 				timeout = kGrabRetryTimeout;
 			}
 			XFlush(fDisplay);
+			if (fLost)
+				return;
 			if (XEventsQueued(fDisplay, QueuedAlready) > 0)
 				timeout = 0;
 		}

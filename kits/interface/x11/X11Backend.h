@@ -80,6 +80,14 @@ public:
 	// Asks the event thread to open the input method, once.
 	void WantInputMethod();
 
+	// Without the lock: hook is called once when the connection to the
+	// server breaks; from then on Xlib makes no request and returns at
+	// once, and the event thread ends.
+	void SetDisplayLostHook(void (*hook)());
+	// Xlib may block in any call once the connection broke: after that
+	// the backend and its windows make none.
+	bool Lost() const { return fLost; }
+
 	// For the module's own threads, without the lock: waits until a
 	// window was painted, at most milliseconds; true when it was.
 	bool WaitUntilPainted(int milliseconds);
@@ -95,6 +103,7 @@ private:
 	void _DoDeferredWork();
 	void _Dispatch(XEvent& event);
 	void _NoteTime(const XEvent& event);
+	static int _ConnectionBroken(Display* display);
 	void _GrabPopup();
 	Window _CheckWindow(Window window);
 
@@ -128,6 +137,8 @@ private:
 	bool fInputMethodWanted;
 	bool fInputMethodTried;
 	bool fTrace;
+	void (*fDisplayLost)();
+	std::atomic<bool> fLost;
 };
 
 #endif

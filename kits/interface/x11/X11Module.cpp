@@ -49,6 +49,8 @@ mossgate_display_module(int32 interfaceVersion, const DisplayModuleHost* host)
 		sHostServed = true;
 		X11FontChooser::Choose(host, backend);
 		host->setBeepHook(RingBell);
+		if (host->version >= 2)
+			backend->SetDisplayLostHook(host->displayLost);
 	}
 	return backend;
 }

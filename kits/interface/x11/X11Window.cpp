@@ -121,13 +121,22 @@ X11Window::~X11Window()
 {
 	X11Backend::Locker locker(fBackend);
 	fBackend->RemoveWindow(this);
-	if (fInputContext != NULL)
-		XDestroyIC(fInputContext);
-	if (fMapContent != None)
-		XFreePixmap(fDisplay, fMapContent);
-	if (!fGone)
-		XDestroyWindow(fDisplay, fWindow);
+	if (!fBackend->Lost()) {
+		if (fInputContext != NULL)
+			XDestroyIC(fInputContext);
+		if (fMapContent != None)
+			XFreePixmap(fDisplay, fMapContent);
+		if (!fGone)
+			XDestroyWindow(fDisplay, fWindow);
+	}
 	delete fImage;
+}
+
+
+void
+X11Window::DisplayLost()
+{
+	fGone = true;
 }
 
 

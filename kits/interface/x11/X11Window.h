@@ -39,6 +39,8 @@ public:
 	void HandleEvent(XEvent& event);
 	// Once the backend has its input method.
 	void CreateInputContext();
+	// The server is gone: no request is made for this window any more.
+	void DisplayLost();
 	// Takes the pointer and the keyboard for a shown popup; false while
 	// the server refuses.
 	bool Grab();

@@ -92,6 +92,14 @@ enum Layout {
 	kInstalled,
 };
 
+// What another user could do to the module's place.
+enum Exposure {
+	kPrivate,
+	kOpenFolder,
+	kStickyFolder,
+	kOpenFile,
+};
+
 struct LoaderCase {
 	const char* name;
 	Layout layout;
@@ -99,6 +107,7 @@ struct LoaderCase {
 	const char* display;
 	const char* forced;
 	bool loads;
+	Exposure exposure = kPrivate;
 };
 
 const char* const kOwnDisplay = "own";
@@ -113,6 +122,12 @@ const LoaderCase kLoaderCases[] = {
 	{ "no display", kInstalled, NULL, NULL, false },
 	{ "empty display", kInstalled, "", "module", false },
 	{ "display unreachable", kInstalled, ":4242", NULL, false },
+	{ "folder others can write", kInstalled, kOwnDisplay, NULL, false,
+		kOpenFolder },
+	{ "sticky folder like /tmp", kBuildTree, kOwnDisplay, NULL, false,
+		kStickyFolder },
+	{ "module others can write", kInstalled, kOwnDisplay, NULL, false,
+		kOpenFile },
 };
 
 }
@@ -146,11 +161,25 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 			expected = folder + "/" kDisplayModuleName;
 		} else if (test.layout == kInstalled) {
 			program = folder + "/bin/x11_tests";
-			expected = folder + "/bin/../lib/mossgate/" kDisplayModuleName;
+			expected = folder + "/lib/mossgate/" kDisplayModuleName;
 		}
 		if (test.layout != kAsBuilt) {
 			ASSERT_TRUE(Place(executable, program));
-			ASSERT_TRUE(Place(module, expected));
+			// A link would share its mode with the built module.
+			if (test.exposure == kOpenFile) {
+				Shell("mkdir -p '" + Folder(expected) + "' && cp '" + module
+					+ "' '" + expected + "'");
+			} else {
+				ASSERT_TRUE(Place(module, expected));
+			}
+		}
+		mode_t folderMode = test.exposure == kOpenFolder ? 0777
+			: test.exposure == kStickyFolder ? 01777 : 0;
+		if (folderMode != 0) {
+			ASSERT_EQ(chmod(Folder(expected).c_str(), folderMode), 0);
+		}
+		if (test.exposure == kOpenFile) {
+			ASSERT_EQ(chmod(expected.c_str(), 0666), 0);
 		}
 
 		std::string command = "env -u MOSSGATE_FONT -u MOSSGATE_BEEP_LOG"
@@ -189,8 +218,10 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 			EXPECT_NE(Value(report, "beep"), "0");
 		}
 		if (test.display == NULL || test.display[0] == '\0'
-			|| (!test.loads && test.layout == kAsBuilt)) {
-			// Without a display nothing was even looked at.
+			|| (!test.loads && test.layout == kAsBuilt)
+			|| test.exposure != kPrivate) {
+			// Without a display, or in a place others could have
+			// planted it, the module was never loaded.
 			EXPECT_EQ(Value(report, "module"), "-");
 			EXPECT_EQ(Value(report, "x11"), "0");
 			EXPECT_EQ(Value(report, "fontconfig"), "0");

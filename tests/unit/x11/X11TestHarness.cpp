@@ -27,6 +27,7 @@ const DisplayModuleHost kRecordingHost = {
 	kDisplayModuleHostVersion,
 	RecordFontFile,
 	RecordBeepHook,
+	NULL,
 };
 
 

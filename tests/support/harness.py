@@ -32,6 +32,19 @@ def tool_path(name):
     raise FileNotFoundError(name)
 
 
+def is_private(path):
+    """Whether path and every folder above it belong to this user or root
+    and no one else may write to them: the places the programs take their
+    companions from."""
+    real = os.path.realpath(path)
+    parts = real.split("/")
+    for end in range(1, len(parts) + 1):
+        info = os.lstat("/".join(parts[:end]) or "/")
+        if info.st_uid not in (0, os.geteuid()) or info.st_mode & 0o022:
+            return False
+    return True
+
+
 def wait_for(predicate, timeout=10.0, interval=0.02):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
