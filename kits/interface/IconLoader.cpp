@@ -219,9 +219,11 @@ StoreCMAP8(const uint8* pixels, uint8* bits, int32 bytesPerRow, int32 width,
 }
 
 
+// Decodes the image data to RGBA bytes and hands them to store.
+template<typename Store>
 static status_t
-DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
-	int32 width, int32 height)
+DecodeWith(const uint8* data, size_t length, int32 width, int32 height,
+	Store store)
 {
 	PngReader reader = { data, length, sizeof(kSignature), NULL, NULL, NULL,
 		NULL };
@@ -237,9 +239,20 @@ DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
 
 	status_t status;
 	if (DecodeRGBA(&reader, width, height, &status))
-		StoreCMAP8(reader.pixels, bits, bytesPerRow, width, height);
+		store(reader.pixels);
 	ReleaseReader(&reader);
 	return status;
+}
+
+
+static status_t
+DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
+	int32 width, int32 height)
+{
+	return DecodeWith(data, length, width, height,
+		[&](const uint8* pixels) {
+			StoreCMAP8(pixels, bits, bytesPerRow, width, height);
+		});
 }
 
 
@@ -275,26 +288,13 @@ load_png_argb(const char* path, int32 size, std::vector<uint32>& pixels)
 	if (status != B_OK)
 		return status;
 
-	PngReader reader = { data.data(), data.size(), sizeof(kSignature), NULL,
-		NULL, NULL, NULL };
-	reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL,
-		FailOnError, SilentWarning);
-	if (reader.png != NULL)
-		reader.info = png_create_info_struct(reader.png);
-	if (reader.png == NULL || reader.info == NULL) {
-		ReleaseReader(&reader);
-		return B_NO_MEMORY;
-	}
-	png_set_sig_bytes(reader.png, sizeof(kSignature));
-	if (DecodeRGBA(&reader, size, size, &status)) {
-		pixels.resize((size_t)size * size);
-		const uint8* source = reader.pixels;
-		for (uint32& pixel : pixels) {
-			pixel = ((uint32)source[3] << 24) | ((uint32)source[0] << 16)
-				| ((uint32)source[1] << 8) | source[2];
-			source += 4;
-		}
-	}
-	ReleaseReader(&reader);
-	return status;
+	return DecodeWith(data.data(), data.size(), size, size,
+		[&](const uint8* source) {
+			pixels.resize((size_t)size * size);
+			for (uint32& pixel : pixels) {
+				pixel = ((uint32)source[3] << 24) | ((uint32)source[0] << 16)
+					| ((uint32)source[1] << 8) | source[2];
+				source += 4;
+			}
+		});
 }

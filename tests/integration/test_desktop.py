@@ -103,15 +103,19 @@ class DesktopTest(SandboxTest):
             self.skipTest("the build tree lies in a folder others can write")
         env = self.opener_env(self.prefix)
         self.register(env)
-        count = 0
-        for opener in (["xdg-open"], ["gio", "open"]):
+        # xdg-open reads the table itself outside the desktops it knows,
+        # and hands the URL to gio open on GNOME and Cinnamon.
+        for opener, desktop in [(["xdg-open"], None),
+                                (["xdg-open"], "LXQt"),
+                                (["xdg-open"], "GNOME"),
+                                (["gio", "open"], None)]:
             for url, title in [("ftp://127.0.0.1:2121/pub", "Haulport"),
                                ("telnet://127.0.0.1:2323", "Ringlane")]:
-                with self.subTest(opener=opener[0], url=url):
-                    count += 1
-                    opened = subprocess.run(opener + [url], env=env,
-                                            capture_output=True, text=True,
-                                            timeout=30)
+                with self.subTest(opener=opener[0], desktop=desktop, url=url):
+                    opened = subprocess.run(
+                        opener + [url], capture_output=True, text=True,
+                        env=dict(env, XDG_CURRENT_DESKTOP=desktop or ""),
+                        timeout=30)
                     self.assertEqual(opened.returncode, 0, opened.stderr)
                     record = os.path.join(self.box.records, title + ".args")
                     self.assertTrue(wait_for(lambda: os.path.exists(record)))

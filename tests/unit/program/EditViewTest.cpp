@@ -27,6 +27,23 @@
 
 namespace {
 
+// A window holding the panel inside its box, as the settings window
+// lays it out by default.
+BWindow*
+PanelWindow(const entry_ref& ref, BBox** box)
+{
+	BWindow* window = new BWindow(BRect(0, 0, 336, 134), "panel",
+		B_TITLED_WINDOW, 0);
+	*box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
+		B_NAVIGABLE, B_FANCY_BORDER);
+	EditView* panel = new EditView(kHaulportProfile, ref);
+	(*box)->AddChild(panel);
+	panel->MoveTo(5, 5);
+	panel->ResizeTo(325, 100);
+	window->AddChild(*box);
+	return window;
+}
+
 // A copy of the built program, with or without the icons beside it, and
 // with a local directory on it.
 class EditViewTest : public testing::TestWithParam<bool> {
@@ -58,15 +75,9 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 	entry_ref ref;
 	ASSERT_EQ(get_ref_for_path(fProgram.c_str(), &ref), B_OK);
 
-	BWindow* window = new BWindow(BRect(0, 0, 336, 134), "panel",
-		B_TITLED_WINDOW, 0);
-	BBox* box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
-		B_NAVIGABLE, B_FANCY_BORDER);
-	EditView* panel = new EditView(kHaulportProfile, ref);
-	box->AddChild(panel);
-	panel->MoveTo(5, 5);
-	panel->ResizeTo(325, 100);
-	window->AddChild(box);
+	BBox* box;
+	BWindow* window = PanelWindow(ref, &box);
+	EditView* panel = dynamic_cast<EditView*>(box->ChildAt(0));
 
 	BTextControl* field
 		= dynamic_cast<BTextControl*>(panel->FindView("Local dir"));
@@ -140,16 +151,9 @@ TEST_P(EditViewLabelTest, LabelShowsWholeBeforeTheField)
 		GTEST_SKIP() << GetParam() << " is not installed";
 	ASSERT_EQ(set_plain_font_file(GetParam()), B_OK);
 
-	BWindow* window = new BWindow(BRect(0, 0, 336, 134), "panel",
-		B_TITLED_WINDOW, 0);
-	BBox* box = new BBox(BRect(1, 23, 336, 134), "view", B_FOLLOW_ALL,
-		B_NAVIGABLE, B_FANCY_BORDER);
-	entry_ref ref;
-	EditView* panel = new EditView(kHaulportProfile, ref);
-	box->AddChild(panel);
-	panel->MoveTo(5, 5);
-	panel->ResizeTo(325, 100);
-	window->AddChild(box);
+	BBox* box;
+	BWindow* window = PanelWindow(entry_ref(), &box);
+	EditView* panel = dynamic_cast<EditView*>(box->ChildAt(0));
 	BTextControl* field
 		= dynamic_cast<BTextControl*>(panel->FindView("Local dir"));
 	ASSERT_NE(field, (BTextControl*)NULL);
