@@ -7,6 +7,7 @@
 #include <Beep.h>
 #include <Message.h>
 #include <Path.h>
+#include <ReportError.h>
 #include <Roster.h>
 #include <Screen.h>
 #include <Terminal.h>
@@ -166,21 +167,21 @@ HandlerApp::_FindTerminal()
 	BString looked;
 	if (find_terminal_application(&fTerminal, &looked) == B_OK)
 		return;
-	fprintf(stderr, "%s: cannot open a terminal window: no executable "
-		"mossgate-terminal in %s. Install the program again, or set "
-		"MOSSGATE_TERMINAL to the terminal stand-in.\n",
-		fProfile.displayName, looked.String());
+	BString message("cannot open a terminal window: no executable "
+		"mossgate-terminal in ");
+	message << looked << ". Install the program again, or set "
+		"MOSSGATE_TERMINAL to the terminal stand-in.";
+	report_error(fProfile.displayName, message.String());
 	beep();
 	exit(-1);
 }
 
 
-// One line on standard error, whatever bytes the URL holds.
+// One line, whatever bytes the URL holds.
 void
 HandlerApp::_Refuse(const char* argument, const char* reason) const
 {
-	BString line(fProfile.displayName);
-	line << ": refused \"";
+	BString line("refused \"");
 	for (const unsigned char* byte = (const unsigned char*)argument;
 			*byte != '\0'; byte++) {
 		if (*byte < 0x20 || *byte == 0x7f || *byte == '\\' || *byte == '"') {
@@ -190,8 +191,8 @@ HandlerApp::_Refuse(const char* argument, const char* reason) const
 		} else
 			line << (char)*byte;
 	}
-	line << "\": " << reason << "\n";
-	fputs(line.String(), stderr);
+	line << "\": " << reason;
+	report_error(fProfile.displayName, line.String());
 }
 
 

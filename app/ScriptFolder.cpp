@@ -8,6 +8,7 @@
 #include <File.h>
 #include <FindDirectory.h>
 #include <Node.h>
+#include <ReportError.h>
 
 // Scripts are read by the shell, never executed, and by nobody else.
 static const mode_t kFolderPermissions = S_IRWXU;
@@ -258,8 +259,16 @@ ScriptFolder::_Tell(const char* format, ...) const
 {
 	va_list args;
 	va_start(args, format);
-	fprintf(stderr, "%s: ", fProgramName);
-	vfprintf(stderr, format, args);
-	fprintf(stderr, "\n");
+	va_list measure;
+	va_copy(measure, args);
+	int length = vsnprintf(NULL, 0, format, measure);
+	va_end(measure);
+	BString message;
+	if (length >= 0) {
+		char* buffer = message.LockBuffer(length + 1);
+		vsnprintf(buffer, length + 1, format, args);
+		message.UnlockBuffer(length);
+	}
 	va_end(args);
+	report_error(fProgramName, message.String());
 }

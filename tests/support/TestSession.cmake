@@ -1,6 +1,7 @@
 # The session the tests and the benchmarks run in (see test-session): set
 # up once before the first test that needs it, ended after the last.
 set(MOSSGATE_TEST_SESSION ${CMAKE_BINARY_DIR}/tests/session)
+set(MOSSGATE_RECORD_ALERT ${CMAKE_CURRENT_LIST_DIR}/record-alert)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/in-test-session.in
 	${CMAKE_BINARY_DIR}/tests/in-test-session @ONLY
 	FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

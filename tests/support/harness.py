@@ -16,6 +16,7 @@ BUILD_DIR = os.environ.get("MOSSGATE_BUILD_DIR", os.path.join(
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SUPPORT_DIR = os.path.join(SOURCE_DIR, "tests", "support")
 RECORD_TERMINAL = os.path.join(SUPPORT_DIR, "record-terminal")
+RECORD_ALERT = os.path.join(SUPPORT_DIR, "record-alert")
 UNPRIVILEGED = "nobody"
 
 
@@ -94,6 +95,7 @@ class Sandbox:
             "XDG_CONFIG_HOME": self.config,
             "XDG_RUNTIME_DIR": self.runtime,
             "MOSSGATE_TERMINAL": RECORD_TERMINAL,
+            "MOSSGATE_ALERT": RECORD_ALERT,
             "RECORD_DIR": self.records,
             "LANG": "C.UTF-8",
         }
@@ -132,8 +134,16 @@ class Sandbox:
 
     def terminal_records(self, count, timeout=10.0):
         """The argument lists handed to the terminal, once count arrived."""
+        return self._records("terminal.*.args", count, timeout)
+
+    def alert_records(self, count, timeout=10.0):
+        """The argument lists handed to the dialog tool (record-alert with
+        ALERT_RECORD_DIR=self.records), once count arrived."""
+        return self._records("alert.*.args", count, timeout)
+
+    def _records(self, pattern, count, timeout):
         def ready():
-            found = glob.glob(os.path.join(self.records, "terminal.*.args"))
+            found = glob.glob(os.path.join(self.records, pattern))
             return found if len(found) >= count else None
         found = wait_for(ready, timeout) or []
         records = []

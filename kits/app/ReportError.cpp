@@ -1,0 +1,114 @@
+#include <ReportError.h>
+
+#include <fcntl.h>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+
+#include <CompanionFinder.h>
+
+#ifndef MOSSGATE_INSTALL_BINDIR
+#define MOSSGATE_INSTALL_BINDIR "/usr/local/bin"
+#endif
+
+extern char** environ;
+
+static const char kAlertName[] = "mossgate-alert";
+
+// Never freed: the messages are read by the exit handler, after which
+// nothing is left to free them for.
+static std::mutex sLock;
+static std::string* sTitle = NULL;
+static std::string* sMessages = NULL;
+
+
+static bool
+StartedFromDesktop()
+{
+	if (isatty(STDERR_FILENO))
+		return false;
+	const char* x11 = getenv("DISPLAY");
+	const char* wayland = getenv("WAYLAND_DISPLAY");
+	return (x11 != NULL && x11[0] != '\0')
+		|| (wayland != NULL && wayland[0] != '\0');
+}
+
+
+static bool
+FindAlertTool(std::string& path)
+{
+	CompanionFinder finder;
+	finder.AddOverride("MOSSGATE_ALERT");
+	finder.AddBesideExecutable(kAlertName);
+	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
+		+ kAlertName);
+	return finder.Find(X_OK, path) == B_OK;
+}
+
+
+// A session of its own, default signals and nothing of the run's files:
+// the dialog outlives the run and holds none of its pipes open.
+static void
+SpawnDetached(const std::string& tool, const std::string& title,
+	const std::string& text)
+{
+	posix_spawn_file_actions_t files;
+	posix_spawnattr_t attributes;
+	posix_spawn_file_actions_init(&files);
+	posix_spawnattr_init(&attributes);
+	for (int descriptor = 0; descriptor <= STDERR_FILENO; descriptor++) {
+		posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null",
+			descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+	}
+	sigset_t none;
+	sigset_t all;
+	sigemptyset(&none);
+	sigfillset(&all);
+	posix_spawnattr_setsigmask(&attributes, &none);
+	posix_spawnattr_setsigdefault(&attributes, &all);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID
+		| POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+	char* argv[] = {const_cast<char*>(tool.c_str()),
+		const_cast<char*>(title.c_str()), const_cast<char*>(text.c_str()),
+		NULL};
+	pid_t child;
+	posix_spawn(&child, tool.c_str(), &files, &attributes, argv, environ);
+	posix_spawnattr_destroy(&attributes);
+	posix_spawn_file_actions_destroy(&files);
+}
+
+
+static void
+ShowCollected()
+{
+	std::lock_guard<std::mutex> hold(sLock);
+	if (sMessages == NULL || sMessages->empty())
+		return;
+	std::string tool;
+	if (StartedFromDesktop() && FindAlertTool(tool))
+		SpawnDetached(tool, *sTitle, *sMessages);
+	sMessages->clear();
+}
+
+
+void
+report_error(const char* programName, const char* message)
+{
+	std::string line = std::string(programName) + ": " + message + "\n";
+	fputs(line.c_str(), stderr);
+
+	std::lock_guard<std::mutex> hold(sLock);
+	if (sMessages == NULL) {
+		sTitle = new std::string(programName);
+		sMessages = new std::string;
+		atexit(ShowCollected);
+	}
+	if (!sMessages->empty())
+		*sMessages += "\n";
+	*sMessages += message;
+}

@@ -1,0 +1,149 @@
+"""What a failed run tells a user who started it from a desktop, where
+standard error goes nowhere: the same lines, in one dialog shown when the
+run ends, titled with the program's name."""
+
+import glob
+import os
+import pty
+import subprocess
+import tempfile
+import unittest
+
+from harness import (BUILD_DIR, SandboxTest, exit_status, is_private,
+                     program_path, wait_for)
+
+from xdesktop import xdotool
+
+OPTION = 'a host or port that begins with "-" would be read as an option'
+URLS = ["ftp://-a:21", "ftp://-b"]
+MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
+HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
+
+
+def refusal(url):
+    return 'refused "%s": %s' % (url, OPTION)
+
+
+class ReportErrorTest(SandboxTest):
+    def setUp(self):
+        super().setUp()
+        self.haulport = self.box.install("Haulport")
+
+    def env(self, **extra):
+        return self.box.env(ALERT_RECORD_DIR=self.box.records, **extra)
+
+    def run_on_pty(self, url, env):
+        """A run whose standard error is a terminal, as in a shell."""
+        leader, follower = pty.openpty()
+        self.addCleanup(os.close, leader)
+        with open(follower, "wb") as err:
+            status = subprocess.run(
+                [self.haulport, url], env=env, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=err, cwd=self.box.home,
+                timeout=30).returncode
+        return status, os.read(leader, 65536).decode()
+
+    def test_refused_urls_give_one_dialog_from_a_desktop(self):
+        for display in ({"DISPLAY": ":99"}, {"WAYLAND_DISPLAY": "wayland-0"}):
+            for count in (1, 2):
+                with self.subTest(display=display, count=count):
+                    for leaf in os.listdir(self.box.records):
+                        os.remove(os.path.join(self.box.records, leaf))
+                    urls = URLS[:count]
+                    result = self.box.run(self.haulport, *urls,
+                                          env=self.env(**display))
+                    self.assertEqual(exit_status(result), 1)
+                    self.assertEqual(result.stderr.decode(), "".join(
+                        "Haulport: %s\n" % refusal(url) for url in urls))
+                    self.assertEqual(self.box.alert_records(1), [[
+                        "Haulport", "\n".join(refusal(url) for url in urls)]])
+                    # One dialog for the run, not one for each URL.
+                    self.assertEqual(self.box.alert_records(
+                        2, timeout=0.5), [])
+
+    def test_no_dialog_on_a_terminal_or_without_a_display(self):
+        status, told = self.run_on_pty(URLS[0], self.env(DISPLAY=":99"))
+        self.assertEqual(status, 1)
+        self.assertEqual(told, "Haulport: %s\r\n" % refusal(URLS[0]))
+        for display in ({}, {"DISPLAY": "", "WAYLAND_DISPLAY": ""}):
+            with self.subTest(display=display):
+                result = self.box.run(self.haulport, URLS[0],
+                                      env=self.env(**display))
+                self.assertEqual(exit_status(result), 1)
+                self.assertEqual(result.stderr.decode(),
+                                 "Haulport: %s\n" % refusal(URLS[0]))
+        self.assertEqual(self.box.alert_records(1, timeout=1), [])
+
+    def test_script_folder_refusal(self):
+        folder = self.box.script_folder("Haulport")
+        open(folder, "w").close()
+        result = self.box.run(self.haulport, "ftp://h",
+                              env=self.env(DISPLAY=":99"))
+        self.assertEqual(exit_status(result), -1)
+        message = ("the script folder %s is not a folder; move it away so "
+                   "that a private folder can take its place" % folder)
+        self.assertEqual(result.stderr.decode(), "Haulport: %s\n" % message)
+        self.assertEqual(self.box.alert_records(1), [["Haulport", message]])
+
+    def test_no_dialog_tool_is_no_second_error(self):
+        result = self.box.run(self.haulport, URLS[0], env=self.env(
+            DISPLAY=":99", MOSSGATE_ALERT=os.path.join(self.box.bin, "none")))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: %s\n" % refusal(URLS[0]))
+
+    def test_the_run_ends_while_the_dialog_stays_open_detached(self):
+        hold = os.path.join(self.box.root, "hold")
+        open(hold, "w").close()
+        self.addCleanup(lambda: os.path.exists(hold) and os.remove(hold))
+        result = self.box.run(self.haulport, URLS[0], env=self.env(
+            DISPLAY=":99", ALERT_HOLD=hold))
+        self.assertEqual(exit_status(result), 1)
+        held = wait_for(lambda: glob.glob(os.path.join(self.box.records,
+                                                       "alert.*.held")))
+        self.assertTrue(held)
+        with open(held[0]) as f:
+            session, pid, stderr = f.read().split()
+        self.assertEqual(session, pid)
+        self.assertEqual(stderr, "/dev/null")
+        self.assertTrue(os.path.exists("/proc/" + pid))
+
+
+@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(is_private(program_path("mossgate-alert")),
+                     "the build folder is open to others")
+class RealDialogTest(SandboxTest):
+    """The build's own dialog tool, found beside the program."""
+
+    def windows(self):
+        return xdotool("search", "--name", "^Ringlane$", check=False).split()
+
+    def test_the_dialog_shows_the_refusal_and_closes(self):
+        env = self.box.env(DISPLAY=os.environ["DISPLAY"], MOSSGATE_ALERT=None)
+        url = "telnet://-l:root"
+        result = subprocess.run([program_path("Ringlane"), url], env=env,
+                                stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=30)
+        self.assertEqual(exit_status(result), 1)
+        found = wait_for(self.windows, timeout=15)
+        self.assertEqual(len(found or []), 1)
+        pid = xdotool("getwindowpid", found[0], check=False).strip()
+        with open("/proc/%s/cmdline" % pid, "rb") as f:
+            self.assertEqual(f.read().split(b"\0")[1:3], [
+                b"Ringlane", refusal(url).encode()])
+        shot = os.path.join(BUILD_DIR, "screenshots", "error-dialog.png")
+        os.makedirs(os.path.dirname(shot), exist_ok=True)
+        subprocess.run(["import", "-window", "root", shot], check=True)
+        xdotool("windowfocus", "--sync", found[0])
+        xdotool("key", "Return")
+        self.assertTrue(wait_for(lambda: not self.windows()))
+        self.assertTrue(wait_for(lambda: ended(pid)))
+
+
+def ended(pid):
+    """Gone, or ended and waiting for whoever adopted it to reap it."""
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
