@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from harness import program_path, wait_for
+from harness import RECORD_ALERT, program_path, wait_for
 from terminals import TerminalBox, start_display, wait_title
 
 # Prints what sakura printed when it was called with the x-terminal-emulator
@@ -209,6 +209,19 @@ class TerminalTest(unittest.TestCase):
                 else:
                     time.sleep(1)
                     self.assertFalse(os.path.exists(ran))
+
+    def test_the_dialog_tool_the_user_names_is_the_one_used(self):
+        records = tempfile.mkdtemp(dir=self.box.root)
+        script, _ = self.box.script("named")
+        result, _ = self.box.stand_in("named", script, self.box.env(
+            [], MOSSGATE_ALERT=RECORD_ALERT, ALERT_RECORD_DIR=records))
+        self.assertEqual(result.returncode, 1)
+        found = wait_for(lambda: [leaf for leaf in os.listdir(records)
+                                  if leaf.endswith(".args")])
+        with open(os.path.join(records, found[0]), "rb") as f:
+            title, text = f.read().decode().split("\0")[:-1]
+        self.assertEqual(title, "named: no terminal window")
+        self.assertEqual("mossgate-terminal: %s\n" % text, result.stderr)
 
     def test_help(self):
         for program, usage in [
