@@ -32,6 +32,10 @@ class ReportErrorTest(SandboxTest):
     def env(self, **extra):
         return self.box.env(ALERT_RECORD_DIR=self.box.records, **extra)
 
+    def forget_dialogs(self):
+        for leaf in os.listdir(self.box.records):
+            os.remove(os.path.join(self.box.records, leaf))
+
     def run_on_pty(self, url, env):
         """A run whose standard error is a terminal, as in a shell."""
         leader, follower = pty.openpty()
@@ -47,8 +51,7 @@ class ReportErrorTest(SandboxTest):
         for display in ({"DISPLAY": ":99"}, {"WAYLAND_DISPLAY": "wayland-0"}):
             for count in (1, 2):
                 with self.subTest(display=display, count=count):
-                    for leaf in os.listdir(self.box.records):
-                        os.remove(os.path.join(self.box.records, leaf))
+                    self.forget_dialogs()
                     urls = URLS[:count]
                     result = self.box.run(self.haulport, *urls,
                                           env=self.env(**display))
@@ -74,16 +77,33 @@ class ReportErrorTest(SandboxTest):
                                  "Haulport: %s\n" % refusal(URLS[0]))
         self.assertEqual(self.box.alert_records(1, timeout=1), [])
 
-    def test_script_folder_refusal(self):
+    def test_runs_that_end_with_status_minus_one(self):
         folder = self.box.script_folder("Haulport")
-        open(folder, "w").close()
-        result = self.box.run(self.haulport, "ftp://h",
-                              env=self.env(DISPLAY=":99"))
-        self.assertEqual(exit_status(result), -1)
-        message = ("the script folder %s is not a folder; move it away so "
-                   "that a private folder can take its place" % folder)
-        self.assertEqual(result.stderr.decode(), "Haulport: %s\n" % message)
-        self.assertEqual(self.box.alert_records(1), [["Haulport", message]])
+        missing = os.path.join(self.box.bin, "no-terminal")
+        # (what goes wrong, environment, message)
+        cases = [
+            ("script folder", {}, "the script folder %s is not a folder; "
+             "move it away so that a private folder can take its place"
+             % folder),
+            ("terminal", {"MOSSGATE_TERMINAL": missing},
+             "cannot open a terminal window: no executable mossgate-terminal "
+             "in %s. Install the program again, or set MOSSGATE_TERMINAL to "
+             "the terminal stand-in." % missing),
+        ]
+        for what, extra, message in cases:
+            with self.subTest(what=what):
+                self.forget_dialogs()
+                if what == "script folder":
+                    open(folder, "w").close()
+                result = self.box.run(self.haulport, "ftp://h",
+                                      env=self.env(DISPLAY=":99", **extra))
+                if os.path.isfile(folder):
+                    os.remove(folder)
+                self.assertEqual(exit_status(result), -1)
+                self.assertEqual(result.stderr.decode(),
+                                 "Haulport: %s\n" % message)
+                self.assertEqual(self.box.alert_records(1),
+                                 [["Haulport", message]])
 
     def test_no_dialog_tool_is_no_second_error(self):
         result = self.box.run(self.haulport, URLS[0], env=self.env(
