@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +13,26 @@
 
 // The kernel keeps only this many bytes of a thread's name.
 static const size_t kThreadNameLength = 15;
+
+// Loopers ask for their own thread on every lock, and each ask would be a
+// system call. A forked child is a new thread with the same memory, so it
+// forgets the parent's answer.
+static thread_local thread_id sOwnThread = -1;
+static pthread_once_t sForgetOnFork = PTHREAD_ONCE_INIT;
+
+
+static void
+ForgetOwnThread()
+{
+	sOwnThread = -1;
+}
+
+
+static void
+WatchForks()
+{
+	pthread_atfork(NULL, NULL, ForgetOwnThread);
+}
 
 
 static bool
@@ -38,8 +59,13 @@ ThreadHasName(const char* task, const char* name)
 thread_id
 find_thread(const char* name)
 {
-	if (name == NULL)
-		return (thread_id)syscall(SYS_gettid);
+	if (name == NULL) {
+		if (sOwnThread < 0) {
+			pthread_once(&sForgetOnFork, WatchForks);
+			sOwnThread = (thread_id)syscall(SYS_gettid);
+		}
+		return sOwnThread;
+	}
 
 	DIR* tasks = opendir("/proc/self/task");
 	if (tasks == NULL)

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,6 +32,20 @@ TEST(OSTest, FindsThreadsAndKeepsTime)
 	EXPECT_EQ(find_thread("no-such-thread"), B_NAME_NOT_FOUND);
 	done = true;
 	named.join();
+
+	// A forked child is its own thread, though it starts with the
+	// parent's memory.
+	thread_id parent = find_thread(NULL);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		thread_id own = find_thread(NULL);
+		_exit(own == getpid() && own != parent ? 0 : 1);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	EXPECT_EQ(find_thread(NULL), parent);
 
 	bigtime_t before = system_time();
 	EXPECT_EQ(snooze(20000), B_OK);
