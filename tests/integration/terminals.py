@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import program_path, wait_for
+from harness import program_path, sanitizer_options, wait_for
 
 # What Debian installs for the emulators the stand-in knows, wrappers and
 # variants included: none of these is on PATH unless a case puts it there.
@@ -104,9 +104,7 @@ class TerminalBox:
             "XDG_RUNTIME_DIR": self.runtime,
             "LANG": "C.UTF-8",
         }
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env.update(sanitizer_options())
         env.update({k: v for k, v in extra.items() if v is not None})
         return env
 

@@ -46,6 +46,14 @@ def is_private(path):
     return True
 
 
+def sanitizer_options():
+    """The sanitizers' settings of the test run, for a program started
+    with an environment of its own."""
+    return {name: os.environ[name]
+            for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+            if name in os.environ}
+
+
 def wait_for(predicate, timeout=10.0, interval=0.02):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -99,9 +107,7 @@ class Sandbox:
             "RECORD_DIR": self.records,
             "LANG": "C.UTF-8",
         }
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env.update(sanitizer_options())
         env.update({k: v for k, v in extra.items() if v is not None})
         for k, v in extra.items():
             if v is None:
