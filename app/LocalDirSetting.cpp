@@ -1,12 +1,14 @@
 #include "LocalDirSetting.h"
 
 #include <Beep.h>
+#include <Errors.h>
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
 #include <Node.h>
 #include <Path.h>
 #include <ReplaceFile.h>
+#include <ReportError.h>
 #include <TypeConstants.h>
 
 static const char* const kUserFileName = "local-dir";
@@ -47,11 +49,32 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 {
 	BNode node(&executable);
 	BString value(text);
-	status_t status = _KeptPerUser(node) ? _WriteUserFile(value)
+	bool perUser = _KeptPerUser(node);
+	status_t status = perUser ? _WriteUserFile(value)
 		: _WriteAttribute(node, value);
-	if (status != B_OK)
+	if (status != B_OK) {
 		beep();
+		_TellNotKept(executable, perUser, status);
+	}
 	return status;
+}
+
+
+// The beep alone does not say which folder was lost.
+void
+LocalDirSetting::_TellNotKept(const entry_ref& executable, bool perUser,
+	status_t status) const
+{
+	BPath place;
+	if (perUser)
+		GetUserFile(place);
+	else
+		place.SetTo(&executable);
+	BString message("cannot keep the Local dir ");
+	message << (perUser ? "in " : "on ")
+		<< (place.Path() != NULL ? place.Path() : "") << ": "
+		<< status_text(status);
+	report_error(fProfile.displayName, message.String());
 }
 
 

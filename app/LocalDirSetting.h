@@ -34,6 +34,8 @@ public:
 
 private:
 	bool _KeptPerUser(const BNode& executable) const;
+	void _TellNotKept(const entry_ref& executable, bool perUser,
+		status_t status) const;
 	status_t _ReadAttribute(const BNode& executable,
 		BString& destination) const;
 	status_t _ReadUserFile(BString& destination) const;

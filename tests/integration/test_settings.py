@@ -68,6 +68,7 @@ class WindowRuns:
         desktop.key("ctrl+q")
         _, err = process.communicate(timeout=15)
         self.assertEqual(process.returncode, 0, err[-3000:])
+        return err
 
 
 class SettingsFolderTest(SandboxTest):
@@ -356,9 +357,12 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
         os.chmod(os.path.join(box.config, "Mossgate", "Haulport"), 0o500)
         desktop.click(window, *FIELD)
         desktop.type("x")
-        self.quit_window(desktop, process)
+        err = self.quit_window(desktop, process)
         with open(os.path.join(box.records, "beeps")) as f:
             self.assertEqual(f.read(), "beep\n")
+        own_file = os.path.join(box.config, "Mossgate", "Haulport", "local-dir")
+        self.assertIn(("Haulport: cannot keep the Local dir in %s: "
+                       % own_file).encode(), err)
         self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
 
 
