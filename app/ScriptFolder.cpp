@@ -7,7 +7,6 @@
 #include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
-#include <Node.h>
 #include <ReportError.h>
 
 // Scripts are read by the shell, never executed, and by nobody else.
@@ -46,10 +45,11 @@ ScriptFolder::Prepare()
 		return B_ERROR;
 	}
 
-	status = _Open(parent);
+	BDirectory parentFolder;
+	status = _Open(parent, parentFolder);
 	if (status != B_OK)
 		return status;
-	return _CheckPrivate(parent);
+	return _CheckPrivate(parentFolder);
 }
 
 
@@ -87,7 +87,7 @@ ScriptFolder::Write(const BString& text, BPath& scriptPath)
 // Made in one step with its final permissions; an entry already there is
 // taken only when it is a folder itself, not a link to one.
 status_t
-ScriptFolder::_Open(const BPath& parent)
+ScriptFolder::_Open(const BPath& parent, BDirectory& parentFolder)
 {
 	status_t status = fPath.SetTo(parent.Path(), fFolderName, false);
 	if (status != B_OK) {
@@ -95,7 +95,6 @@ ScriptFolder::_Open(const BPath& parent)
 			status_text(status));
 		return status;
 	}
-	BDirectory parentFolder;
 	status = parentFolder.SetTo(parent.Path());
 	if (status != B_OK) {
 		_Tell("no folder for launch scripts: cannot open %s: %s",
@@ -136,14 +135,14 @@ ScriptFolder::_Open(const BPath& parent)
 // closed to the group and to others alike: a script that anybody else
 // could read, add to or swap would run as the user.
 status_t
-ScriptFolder::_CheckPrivate(const BPath& parent) const
+ScriptFolder::_CheckPrivate(const BDirectory& parentFolder) const
 {
 	uid_t owner;
 	uid_t user;
 	mode_t permissions;
 	status_t status = fDirectory.GetOwner(&owner);
 	if (status == B_OK)
-		status = BNode(parent.Path()).GetOwner(&user);
+		status = parentFolder.GetOwner(&user);
 	if (status == B_OK)
 		status = fDirectory.GetPermissions(&permissions);
 	if (status != B_OK) {

@@ -26,8 +26,8 @@ public:
 	status_t Write(const BString& text, BPath& scriptPath);
 
 private:
-	status_t _Open(const BPath& parent);
-	status_t _CheckPrivate(const BPath& parent) const;
+	status_t _Open(const BPath& parent, BDirectory& parentFolder);
+	status_t _CheckPrivate(const BDirectory& parentFolder) const;
 	status_t _CreateLowestFree(BFile& file, BString& name);
 	void _ReadTakenNumbers(std::vector<bool>& taken);
 	static int64 _NumberOf(const char* name);

@@ -110,8 +110,10 @@ HandlerWindow::MakeSettingsFolder()
 	if (status != B_OK)
 		return status;
 
+	// A folder exists: asking that alone answers both questions in the
+	// usual case, where the folders are there already.
 	BEntry entry(path.Path(), true);
-	if (!entry.Exists() || !entry.IsDirectory())
+	if (!entry.IsDirectory())
 		return B_ERROR;
 
 	BDirectory directory(path.Path());
@@ -119,19 +121,20 @@ HandlerWindow::MakeSettingsFolder()
 	for (const char* name : names) {
 		path.Append(name);
 		entry.SetTo(path.Path(), false);
-		if (!entry.Exists()) {
+		if (!entry.IsDirectory()) {
+			if (entry.Exists())
+				return B_FILE_EXISTS;
 			status = directory.CreateDirectory(name, NULL);
 			if (status != B_OK && status != B_FILE_EXISTS)
 				return status;
-		} else if (!entry.IsDirectory())
-			return B_FILE_EXISTS;
+		}
 		status = directory.SetTo(path.Path());
 		if (status != B_OK)
 			return status;
 	}
 
 	entry.SetTo(path.Path(), false);
-	return entry.Exists() && entry.IsDirectory() ? B_OK : B_ERROR;
+	return entry.IsDirectory() ? B_OK : B_ERROR;
 }
 
 

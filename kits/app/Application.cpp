@@ -20,6 +20,7 @@
 #include <AppFileInfo.h>
 #include <ExecutablePath.h>
 #include <File.h>
+#include <HostPath.h>
 #include <Window.h>
 
 BApplication* be_app = NULL;
@@ -44,10 +45,12 @@ struct BApplication::AppState {
 		BLooper* looper;
 		uint64 id;
 	};
-	// The running executable does not change: its app_info is found once.
+	// The running executable does not change: its app_info is found once,
+	// its flags read with its signature.
 	std::mutex infoLock;
 	bool hasInfo = false;
 	app_info info;
+	uint32 flags = B_MULTIPLE_LAUNCH;
 
 	std::mutex windowLock;
 	std::vector<Window> windows;
@@ -148,12 +151,41 @@ CallArgvReceived(BApplication* app, const std::vector<std::string>& args)
 }
 
 
-// The process's own arguments, each NUL-ended in /proc/self/cmdline,
-// read to its end however long they are.
+// The C library hands the functions in .init_array the process's own
+// arguments, as it hands them to main. The list is copied before main
+// runs, as main may take options out of it (the strings stay in place).
+static int sArgumentCount = 0;
+static char** sArguments = NULL;
+
+
+static void
+KeepArguments(int argc, char** argv, char**)
+{
+	if (argc <= 0 || argv == NULL)
+		return;
+	sArguments = (char**)malloc(((size_t)argc + 1) * sizeof(char*));
+	if (sArguments == NULL)
+		return;
+	memcpy(sArguments, argv, ((size_t)argc + 1) * sizeof(char*));
+	sArgumentCount = argc;
+}
+
+
+__attribute__((section(".init_array"), used))
+static void (*sKeepArguments)(int, char**, char**) = KeepArguments;
+
+
+// The process's own arguments; where they were not handed over, each
+// NUL-ended in /proc/self/cmdline, read to its end however long they are.
 static std::vector<std::string>
 ProcessCommandLine()
 {
 	std::vector<std::string> args;
+	if (sArguments != NULL) {
+		for (int i = 0; i < sArgumentCount && sArguments[i] != NULL; i++)
+			args.emplace_back(sArguments[i]);
+		return args;
+	}
 	int fd = open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return args;
@@ -390,19 +422,19 @@ BApplication::_FindAppInfo(app_info* info) const
 	status_t status = executable_path(&path);
 	if (status != B_OK)
 		return status;
-	status = get_ref_for_path(path.c_str(), &info->ref);
+	// The kernel names the executable with every link resolved.
+	status = HostPath::RefFor(path, &info->ref);
 	if (status != B_OK)
 		return status;
 
-	snprintf(info->signature, sizeof(info->signature), "%s",
-		fAppState->signature.c_str());
+	const std::string& signature = fAppState->signature;
+	size_t length = std::min(signature.size(), sizeof(info->signature) - 1);
+	memcpy(info->signature, signature.data(), length);
+	info->signature[length] = '\0';
 	info->team = current_team();
 	info->thread = fAppState->mainThread;
 	info->port = -1;
-	uint32 flags;
-	status = ReadExecutableInfo(path.c_str(), [&](BAppFileInfo& file) {
-		return file.GetAppFlags(&flags); });
-	info->flags = status == B_OK ? flags : (uint32)B_MULTIPLE_LAUNCH;
+	info->flags = fAppState->flags;
 	return B_OK;
 }
 
@@ -491,8 +523,18 @@ BApplication::_InitData(const char* signature, status_t* error)
 		char own[B_MIME_TYPE_LENGTH];
 		// An executable without a signature of its own takes any.
 		fInitStatus = B_OK;
-		status_t status = ReadExecutableInfo(kOwnExecutable,
-			[&](BAppFileInfo& file) { return file.GetSignature(own); });
+		status_t status = B_ERROR;
+		auto read = [&](BAppFileInfo& file) {
+			uint32 flags;
+			if (file.GetAppFlags(&flags) == B_OK)
+				fAppState->flags = flags;
+			return status = file.GetSignature(own);
+		};
+		BAppFileInfo image;
+		if (image._SetToRunningImage() == B_OK)
+			read(image);
+		else
+			ReadExecutableInfo(kOwnExecutable, read);
 		if (status == B_OK && strcasecmp(own, signature) != 0)
 			fInitStatus = B_MISMATCHED_VALUES;
 	}

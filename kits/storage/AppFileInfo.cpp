@@ -81,6 +81,14 @@ BAppFileInfo::SetTo(BFile* file)
 
 
 status_t
+BAppFileInfo::_SetToRunningImage()
+{
+	fFile = NULL;
+	return fStatus = fResources->_SetToRunningImage();
+}
+
+
+status_t
 BAppFileInfo::InitCheck() const
 {
 	return fStatus;
@@ -246,7 +254,7 @@ BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
 	status_t status = GetSignature(signature);
 	if (status != B_OK)
 		return status;
-	if (fFile->_Path() == NULL)
+	if (fFile == NULL || fFile->_Path() == NULL)
 		return B_ENTRY_NOT_FOUND;
 	char* resolved = realpath(fFile->_Path(), NULL);
 	if (resolved == NULL)

@@ -67,6 +67,10 @@ public:
 	// Host: the icon theme's files of the program's artwork at one size
 	// (size x size pixels), in the order GetIcon tries them.
 	status_t _IconFiles(int32 size, std::vector<std::string>& files) const;
+	// Host: the running program's own resources, read from its image, not
+	// from a file: the signature, flags, version and types answer, the
+	// icon does not.
+	status_t _SetToRunningImage();
 
 private:
 	BAppFileInfo(const BAppFileInfo&);

@@ -104,7 +104,8 @@ BDirectory::SetTo(const BDirectory* dir, const char* path)
 
 
 // The path kept is the resolved one where it can be had: a folder is
-// named the same way whichever link led to it.
+// named the same way whichever link led to it. It is resolved only when
+// asked for.
 status_t
 BDirectory::_OpenAt(int folder, const char* path, const char* fullPath,
 	int extraFlags)
@@ -115,17 +116,10 @@ BDirectory::_OpenAt(int folder, const char* path, const char* fullPath,
 		return _SetError(b_from_errno(errno));
 	std::string kept(fullPath);
 	HostPath::Clean(kept);
-	std::string resolved;
-	if (HostPath::ResolveOpen(fd, resolved) == B_OK)
-		kept = resolved;
-	else if (HostPath::Resolve(kept, resolved) == B_OK) {
-		struct stat opened;
-		struct stat named;
-		if (fstat(fd, &opened) == 0 && lstat(resolved.c_str(), &named) == 0
-			&& opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-			kept = resolved;
-	}
-	return _Adopt(fd, kept.c_str());
+	status_t status = _Adopt(fd, kept.c_str());
+	if (status == B_OK)
+		_ResolvePathOnUse();
+	return status;
 }
 
 

@@ -124,6 +124,7 @@ entry_ref::set_directory_path(const char* path)
 BEntry::BEntry()
 	:
 	fPath(NULL),
+	fResolveFolder(false),
 	fStatus(B_NO_INIT)
 {
 }
@@ -132,6 +133,7 @@ BEntry::BEntry()
 BEntry::BEntry(const char* path, bool traverse)
 	:
 	fPath(NULL),
+	fResolveFolder(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(path, traverse);
@@ -141,6 +143,7 @@ BEntry::BEntry(const char* path, bool traverse)
 BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
 	:
 	fPath(NULL),
+	fResolveFolder(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(dir, path, traverse);
@@ -150,6 +153,7 @@ BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
 BEntry::BEntry(const entry_ref* ref, bool traverse)
 	:
 	fPath(NULL),
+	fResolveFolder(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(ref, traverse);
@@ -159,6 +163,7 @@ BEntry::BEntry(const entry_ref* ref, bool traverse)
 BEntry::BEntry(const BEntry& other)
 	:
 	fPath(CopyText(other.fPath)),
+	fResolveFolder(other.fResolveFolder),
 	fStatus(other.fStatus)
 {
 	if (other.fPath != NULL && fPath == NULL)
@@ -179,6 +184,7 @@ BEntry::operator=(const BEntry& other)
 		return *this;
 	Unset();
 	fPath = CopyText(other.fPath);
+	fResolveFolder = other.fResolveFolder;
 	fStatus = other.fPath != NULL && fPath == NULL ? B_NO_MEMORY
 		: other.fStatus;
 	return *this;
@@ -236,17 +242,42 @@ BEntry::Unset()
 {
 	free(fPath);
 	fPath = NULL;
+	fResolveFolder = false;
 	fStatus = B_NO_INIT;
 }
 
 
-// The folder part is resolved; the leaf is a link only as long as it is
-// not traversed, and a link that leads nowhere still names its target.
+// The folder must exist. The leaf is a link only as long as it is not
+// traversed, and a link that leads nowhere still names its target. A
+// path with ".." is resolved at once, as the file system reads a ".."
+// after a link; any other waits until a path or ref is asked for.
+static status_t
+LocateEntry(const char* path, std::string& located, bool& resolved)
+{
+	std::string cleaned(path);
+	HostPath::Clean(cleaned);
+	std::string parent;
+	std::string leaf;
+	HostPath::Split(cleaned, parent, leaf);
+	if (parent.empty() || HostPath::HasDotDot(cleaned)) {
+		resolved = true;
+		return HostPath::Normalize(cleaned, located);
+	}
+	struct stat folder;
+	if (stat(parent.c_str(), &folder) != 0)
+		return b_from_errno(errno);
+	resolved = false;
+	located.swap(cleaned);
+	return B_OK;
+}
+
+
 status_t
 BEntry::_SetToPath(const char* path, bool traverse)
 {
 	std::string current;
-	status_t status = HostPath::Normalize(path, current);
+	bool resolved = true;
+	status_t status = LocateEntry(path, current, resolved);
 	for (int links = 0; status == B_OK && traverse; links++) {
 		struct stat info;
 		if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
@@ -264,11 +295,31 @@ BEntry::_SetToPath(const char* path, bool traverse)
 		std::string next = target[0] == '/' ? std::string(target)
 			: HostPath::Join(parent, target);
 		status = HostPath::Normalize(next, current);
+		resolved = true;
 	}
 	if (status != B_OK)
 		return status;
 	fPath = strdup(current.c_str());
+	fResolveFolder = !resolved;
 	return fPath != NULL ? B_OK : B_NO_MEMORY;
+}
+
+
+// A folder gone since keeps the path as it was given.
+const char*
+BEntry::_ResolvedPath() const
+{
+	if (fResolveFolder) {
+		fResolveFolder = false;
+		std::string resolved;
+		char* copy = NULL;
+		if (HostPath::Normalize(fPath, resolved) == B_OK
+			&& (copy = strdup(resolved.c_str())) != NULL) {
+			free(fPath);
+			fPath = copy;
+		}
+	}
+	return fPath;
 }
 
 
@@ -317,23 +368,7 @@ BEntry::GetRef(entry_ref* ref) const
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
-	std::string parent;
-	std::string leaf;
-	HostPath::Split(fPath, parent, leaf);
-	if (parent.empty()) {
-		parent = std::string(1, '/');
-		leaf = std::string(1, '.');
-	}
-	struct stat info;
-	if (stat(parent.c_str(), &info) != 0)
-		return b_from_errno(errno);
-
-	entry_ref found(info.st_dev, info.st_ino, leaf.c_str());
-	status_t status = found.set_directory_path(parent.c_str());
-	if (status != B_OK || found.name == NULL)
-		return B_NO_MEMORY;
-	*ref = found;
-	return B_OK;
+	return HostPath::RefFor(_ResolvedPath(), ref);
 }
 
 
@@ -344,7 +379,7 @@ BEntry::GetPath(BPath* path) const
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
-	return path->SetTo(fPath);
+	return path->SetTo(_ResolvedPath());
 }
 
 
@@ -376,7 +411,7 @@ BEntry::GetParent(BDirectory* dir) const
 		return fStatus;
 	std::string parent;
 	std::string leaf;
-	HostPath::Split(fPath, parent, leaf);
+	HostPath::Split(_ResolvedPath(), parent, leaf);
 	if (parent.empty())
 		return B_ENTRY_NOT_FOUND;
 	return dir->SetTo(parent.c_str());
@@ -427,6 +462,7 @@ BEntry::Rename(const char* path, bool clobber)
 		return B_NO_MEMORY;
 	free(fPath);
 	fPath = moved;
+	fResolveFolder = false;
 	return B_OK;
 }
 

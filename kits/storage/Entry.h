@@ -72,10 +72,15 @@ public:
 
 private:
 	status_t _SetToPath(const char* path, bool traverse);
+	// The path with the folder part resolved, which is done when first
+	// asked for: the file system answers the other questions as well
+	// through the path as it was given.
+	const char* _ResolvedPath() const;
 	// True when the entry exists and, unless type is 0, has that file type.
 	bool _HasFileType(mode_t type) const;
 
-	char* fPath;
+	mutable char* fPath;
+	mutable bool fResolveFolder;
 	status_t fStatus;
 };
 

@@ -6,9 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <Entry.h>
+#include <String.h>
 
 
 namespace HostPath {
@@ -99,10 +101,10 @@ Join(const std::string& folder, const std::string& leaf)
 status_t
 ResolveOpen(int fd, std::string& resolved)
 {
-	char link[32];
-	snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+	BString link("/proc/self/fd/");
+	link << (int32)fd;
 	char target[PATH_MAX];
-	ssize_t length = readlink(link, target, sizeof(target) - 1);
+	ssize_t length = readlink(link.String(), target, sizeof(target) - 1);
 	static const char kDeleted[] = " (deleted)";
 	if (length <= 0 || target[0] != '/' || length >= (ssize_t)sizeof(target) - 1)
 		return B_ENTRY_NOT_FOUND;
@@ -111,6 +113,25 @@ ResolveOpen(int fd, std::string& resolved)
 		&& strcmp(target + length - (sizeof(kDeleted) - 1), kDeleted) == 0)
 		return B_ENTRY_NOT_FOUND;
 	resolved.assign(target, length);
+	return B_OK;
+}
+
+
+status_t
+ResolveOpened(int fd, const std::string& openedAs, std::string& resolved)
+{
+	if (ResolveOpen(fd, resolved) == B_OK)
+		return B_OK;
+	std::string named;
+	status_t status = Resolve(openedAs, named);
+	if (status != B_OK)
+		return status;
+	struct stat opened;
+	struct stat found;
+	if (fstat(fd, &opened) != 0 || lstat(named.c_str(), &found) != 0
+		|| opened.st_dev != found.st_dev || opened.st_ino != found.st_ino)
+		return B_ENTRY_NOT_FOUND;
+	resolved = named;
 	return B_OK;
 }
 
@@ -151,6 +172,29 @@ Normalize(const std::string& path, std::string& normalized)
 	if (status != B_OK)
 		return status;
 	normalized = Join(folder, leaf);
+	return B_OK;
+}
+
+
+status_t
+RefFor(const std::string& path, entry_ref* ref)
+{
+	std::string parent;
+	std::string leaf;
+	Split(path, parent, leaf);
+	if (parent.empty()) {
+		parent = std::string(1, '/');
+		leaf = std::string(1, '.');
+	}
+	struct stat info;
+	if (stat(parent.c_str(), &info) != 0)
+		return b_from_errno(errno);
+
+	entry_ref found(info.st_dev, info.st_ino, leaf.c_str());
+	status_t status = found.set_directory_path(parent.c_str());
+	if (status != B_OK || found.name == NULL)
+		return B_NO_MEMORY;
+	*ref = found;
 	return B_OK;
 }
 

@@ -97,6 +97,7 @@ BNode::BNode()
 	:
 	fFd(-1),
 	fPath(NULL),
+	fResolvePath(false),
 	fStatus(B_NO_INIT)
 {
 }
@@ -106,6 +107,7 @@ BNode::BNode(const char* path)
 	:
 	fFd(-1),
 	fPath(NULL),
+	fResolvePath(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(path);
@@ -116,6 +118,7 @@ BNode::BNode(const entry_ref* ref)
 	:
 	fFd(-1),
 	fPath(NULL),
+	fResolvePath(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(ref);
@@ -126,6 +129,7 @@ BNode::BNode(const BEntry* entry)
 	:
 	fFd(-1),
 	fPath(NULL),
+	fResolvePath(false),
 	fStatus(B_NO_INIT)
 {
 	SetTo(entry);
@@ -199,7 +203,32 @@ BNode::Unset()
 	fFd = -1;
 	free(fPath);
 	fPath = NULL;
+	fResolvePath = false;
 	fStatus = B_NO_INIT;
+}
+
+
+const char*
+BNode::_Path() const
+{
+	if (fResolvePath) {
+		fResolvePath = false;
+		std::string resolved;
+		char* copy = NULL;
+		if (HostPath::ResolveOpened(fFd, fPath, resolved) == B_OK
+			&& (copy = strdup(resolved.c_str())) != NULL) {
+			free(fPath);
+			fPath = copy;
+		}
+	}
+	return fPath;
+}
+
+
+void
+BNode::_ResolvePathOnUse()
+{
+	fResolvePath = fFd >= 0 && fPath != NULL;
 }
 
 

@@ -49,14 +49,18 @@ public:
 	status_t RemoveAttr(const char* name);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
 
-	// Host: the absolute path the node was opened by, or null.
-	const char* _Path() const { return fPath; }
+	// Host: the absolute path the node was opened by, or null; for a
+	// folder, the path with every link resolved.
+	const char* _Path() const;
 
 protected:
 	virtual status_t _SetStat(const struct stat& st, uint32 which);
 
 	// Takes over an open descriptor and the path it was opened by.
 	status_t _Adopt(int fd, const char* path);
+	// The path is resolved from the descriptor when it is first asked
+	// for: most folders are opened only to work inside them.
+	void _ResolvePathOnUse();
 	// Leaves the node unset, with InitCheck() returning error.
 	status_t _SetError(status_t error);
 	int _FileDescriptor() const { return fFd; }
@@ -66,7 +70,8 @@ private:
 	BNode& operator=(const BNode&);
 
 	int fFd;
-	char* fPath;
+	mutable char* fPath;
+	mutable bool fResolvePath;
 	status_t fStatus;
 };
 

@@ -33,6 +33,16 @@ ReadSection(BFile* file, std::vector<uint8>& data)
 }
 
 
+// The records that the resource tool links into a program, one for each
+// blob it put into the resource section.
+struct rsrc_image {
+	const unsigned char* data;
+	unsigned long size;
+};
+extern "C" rsrc_image __start_rsrc_images[] __attribute__((weak));
+extern "C" rsrc_image __stop_rsrc_images[] __attribute__((weak));
+
+
 // A program asks for its own executable's resources several times while
 // it starts: the last file read is kept, as long as it is unchanged.
 struct SectionCache {
@@ -120,6 +130,26 @@ BResources::SetTo(BFile* file, bool clobber)
 	if (status == B_OK && clobber)
 		fBlob->MakeEmpty();
 	return fStatus = status;
+}
+
+
+// The running program's own resources, as they were linked into it.
+status_t
+BResources::_SetToRunningImage()
+{
+	Unset();
+	const rsrc_image* first = __start_rsrc_images;
+	const rsrc_image* end = __stop_rsrc_images;
+	if (first == NULL || first == end)
+		return fStatus = B_ENTRY_NOT_FOUND;
+	for (const rsrc_image* image = first; image < end; image++) {
+		status_t status = fBlob->Parse(image->data, image->size);
+		if (status != B_OK) {
+			fBlob->MakeEmpty();
+			return fStatus = status;
+		}
+	}
+	return fStatus = B_OK;
 }
 
 

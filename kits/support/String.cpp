@@ -586,31 +586,58 @@ AppendFormatted(BString& string, const char* format, Value value)
 }
 
 
+// Written by hand rather than through the C library's formatter, which a
+// short-lived program would page in for the first number it writes.
+static BString&
+AppendDecimal(BString& string, uint64 magnitude, bool negative)
+{
+	char text[24];
+	char* end = text + sizeof(text);
+	char* start = end;
+	do {
+		*--start = (char)('0' + magnitude % 10);
+		magnitude /= 10;
+	} while (magnitude != 0);
+	if (negative)
+		*--start = '-';
+	return string.Append(start, (int32)(end - start));
+}
+
+
+static BString&
+AppendSigned(BString& string, int64 value)
+{
+	// Negated as unsigned, so that the most negative value has its digits.
+	return value < 0 ? AppendDecimal(string, 0 - (uint64)value, true)
+		: AppendDecimal(string, (uint64)value, false);
+}
+
+
 BString&
 BString::operator<<(int32 value)
 {
-	return AppendFormatted(*this, "%" PRId32, value);
+	return AppendSigned(*this, value);
 }
 
 
 BString&
 BString::operator<<(uint32 value)
 {
-	return AppendFormatted(*this, "%" PRIu32, value);
+	return AppendDecimal(*this, value, false);
 }
 
 
 BString&
 BString::operator<<(int64 value)
 {
-	return AppendFormatted(*this, "%" PRId64, value);
+	return AppendSigned(*this, value);
 }
 
 
 BString&
 BString::operator<<(uint64 value)
 {
-	return AppendFormatted(*this, "%" PRIu64, value);
+	return AppendDecimal(*this, value, false);
 }
 
 

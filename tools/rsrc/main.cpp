@@ -70,7 +70,8 @@ ReadText(const char* path, std::string& text)
 
 
 // The blob goes into the section that BResources reads, kept by the
-// compiler and linker although nothing refers to it.
+// compiler and linker although nothing refers to it; a record of where it
+// lies goes into a section of its own, which the linker gives bounds.
 static std::string
 SourceFor(const char* definition, const std::vector<uint8>& blob)
 {
@@ -96,7 +97,13 @@ SourceFor(const char* definition, const std::vector<uint8>& blob)
 		source += i % 12 == 0 ? "\n\t" : " ";
 		source += byte;
 	}
-	source += "\n};\n";
+	source += "\n};\n\n"
+		"// Where the running program finds the same bytes in its own image,\n"
+		"// without reading its file.\n"
+		"struct rsrc_image { const unsigned char* data; unsigned long size; };\n"
+		"static rsrc_image kResourceImage\n"
+		"\t__attribute__((section(\"rsrc_images\"), RSRC_KEEP, aligned(8)))"
+		" = {\n\tkResourceData, sizeof(kResourceData)\n};\n";
 	return source;
 }
 

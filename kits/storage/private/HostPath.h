@@ -32,6 +32,14 @@ status_t Resolve(const std::string& path, std::string& resolved);
 // entry that is gone or when the system cannot tell.
 status_t ResolveOpen(int fd, std::string& resolved);
 
+// The same for a descriptor opened by the path openedAs, where the
+// kernel cannot tell: the path's resolution, if it leads to the same node.
+status_t ResolveOpened(int fd, const std::string& openedAs,
+	std::string& resolved);
+
+// The ref of the entry at a path whose folder part is resolved already.
+status_t RefFor(const std::string& path, entry_ref* ref);
+
 // The absolute path of the entry a ref names.
 status_t ForRef(const entry_ref* ref, std::string& path);
 

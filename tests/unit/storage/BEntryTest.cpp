@@ -184,6 +184,16 @@ TEST(BEntryTest, RefsKeepTheLeafUnresolved)
 	BDirectory parent;
 	ASSERT_EQ(entry.GetParent(&parent), B_OK);
 	EXPECT_STREQ(parent._Path(), (folder / "real").c_str());
+
+	// The folder part is resolved when a path is asked for, for copies
+	// made before that too.
+	BEntry through((folder / "alias/leaf").c_str());
+	BEntry copy(through);
+	BPath path;
+	ASSERT_EQ(through.GetPath(&path), B_OK);
+	EXPECT_STREQ(path.Path(), (folder / "real/leaf").c_str());
+	ASSERT_EQ(copy.GetPath(&path), B_OK);
+	EXPECT_STREQ(path.Path(), (folder / "real/leaf").c_str());
 	EXPECT_EQ(get_ref_for_path((folder / "none/leaf").c_str(), &ref),
 		B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(BEntry(&again).InitCheck(), B_OK);

@@ -177,9 +177,11 @@ TEST(BStringValueTest, CopiesAppendsAndNumbers)
 	BString numbers;
 	numbers << (int32)-42 << " " << (uint32)4000000000u << " "
 		<< (int64)-9000000000LL << " " << (uint64)18446744073709551615ULL
-		<< " " << 1.5f << ' ' << 'c';
+		<< " " << 1.5f << ' ' << 'c' << " " << (int32)0 << " "
+		<< (int32)(-2147483647 - 1) << " " << (int64)(-9223372036854775807LL - 1);
 	EXPECT_STREQ(numbers.String(),
-		"-42 4000000000 -9000000000 18446744073709551615 1.50 c");
+		"-42 4000000000 -9000000000 18446744073709551615 1.50 c 0 "
+		"-2147483648 -9223372036854775808");
 
 	BString bounded("abcdef", 3);
 	EXPECT_STREQ(bounded.String(), "abc");
