@@ -1,6 +1,7 @@
 #include "X11Image.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <X11/Xutil.h>
 
@@ -76,6 +77,9 @@ X11Image::Put(Drawable drawable, GC gc, const uint32* pixels, int32 stride,
 	int32 height = bottom - top + 1;
 	if (width <= 0 || height <= 0)
 		return;
+	if (left == 0 && width == stride && _PutWhole(drawable, gc, pixels,
+			stride, top, height))
+		return;
 	int32 band = kBandPixels / width;
 	if (band < 1)
 		band = 1;
@@ -89,6 +93,39 @@ X11Image::Put(Drawable drawable, GC gc, const uint32* pixels, int32 stride,
 		XPutImage(fDisplay, drawable, gc, fImage, 0, 0, left, row,
 			(unsigned int)width, (unsigned int)rows);
 	}
+}
+
+
+// Whole rows in the server's own format go from the caller's pixels as
+// they are, with no copy: Xlib writes them out before it returns. Their
+// top byte is then the kit's 0xff, which a 24-bit visual has no use for.
+bool
+X11Image::_PutWhole(Drawable drawable, GC gc, const uint32* pixels,
+	int32 stride, int32 top, int32 rows)
+{
+	if (!_Reserve(1, 1) || !fDirectCopy)
+		return false;
+	XImage image;
+	memset(&image, 0, sizeof(image));
+	image.width = stride;
+	image.height = rows;
+	image.format = ZPixmap;
+	image.data = (char*)(pixels + (size_t)top * stride);
+	image.byte_order = fImage->byte_order;
+	image.bitmap_unit = fImage->bitmap_unit;
+	image.bitmap_bit_order = fImage->bitmap_bit_order;
+	image.bitmap_pad = 32;
+	image.depth = fDepth;
+	image.bytes_per_line = stride * 4;
+	image.bits_per_pixel = 32;
+	image.red_mask = fImage->red_mask;
+	image.green_mask = fImage->green_mask;
+	image.blue_mask = fImage->blue_mask;
+	if (!XInitImage(&image))
+		return false;
+	XPutImage(fDisplay, drawable, gc, &image, 0, 0, 0, top,
+		(unsigned int)stride, (unsigned int)rows);
+	return true;
 }
 
 

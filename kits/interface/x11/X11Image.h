@@ -5,9 +5,10 @@
 
 #include <SupportDefs.h>
 
-// A window's buffer for putting the kit's 0xAARRGGBB pixels on a
-// TrueColor visual. It holds a band of rows at most, so its memory stays
-// small whatever the size of the window.
+// Puts the kit's 0xAARRGGBB pixels on a TrueColor visual: whole rows in
+// the server's format straight from the caller's buffer, anything else
+// through a buffer of its own that holds a band of rows at most, so its
+// memory stays small whatever the size of the window.
 class X11Image {
 public:
 	X11Image(Display* display, Visual* visual, int depth);
@@ -22,6 +23,8 @@ private:
 	X11Image(const X11Image&);
 	X11Image& operator=(const X11Image&);
 
+	bool _PutWhole(Drawable drawable, GC gc, const uint32* pixels,
+		int32 stride, int32 top, int32 rows);
 	bool _Reserve(int32 width, int32 rows);
 	void _Convert(const uint32* pixels, int32 stride, int32 left, int32 top,
 		int32 width, int32 rows);
