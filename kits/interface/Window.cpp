@@ -82,6 +82,12 @@ public:
 		Post(message);
 	}
 
+	virtual void Shown()
+	{
+		BMessage message(kMsgSetIcons);
+		Post(message);
+	}
+
 protected:
 	virtual void Post(BMessage& message)
 	{
@@ -739,15 +745,13 @@ BWindow::_CreateBackendWindow()
 	BackendWindowConfig config = { fTitle, fFrame, fType, fFlags, fMinWidth,
 		fMaxWidth, fMinHeight, fMaxHeight };
 	fBackendWindow = backend->CreateWindow(config, fBackendLink);
-	// Decoded in the window's thread once it runs, after the first frame
-	// has gone to the backend.
-	if (fBackendWindow != NULL)
-		PostMessage(kMsgSetIcons);
 }
 
 
 // The program's own artwork, as the icon theme holds it for its
-// signature.
+// signature: decoded once the window is on the screen, since the first
+// paint does not need it, and a manager busy showing the window would
+// read the large property meanwhile.
 void
 BWindow::_SetBackendIcons()
 {

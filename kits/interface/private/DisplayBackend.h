@@ -51,6 +51,10 @@ public:
 	virtual void Activated(bool active) = 0;
 	// Part of the window must be presented again.
 	virtual void ExposeRequested(BRect area) = 0;
+	// Once, when the window first shows on the screen: its first pixels
+	// are there, or the exposure that asks for them was reported just
+	// before. What the first paint did not need may follow.
+	virtual void Shown() {}
 
 	virtual void MouseDown(BPoint where, uint32 buttons, uint32 modifiers,
 		int32 clicks) = 0;

@@ -101,6 +101,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fFocusOnMapUnmanaged(false),
 	fActive(false),
 	fExposePending(false),
+	fShownReported(false),
 	fSkipExposures(false),
 	fExposeLeft(0),
 	fExposeTop(0),
@@ -711,6 +712,7 @@ X11Window::_HandleExpose(const XExposeEvent& event)
 		_DropMapContent();
 		fBackend->Painted();
 		fSkipExposures = event.count > 0;
+		_ReportShown();
 		return;
 	}
 	if (fSkipExposures) {
@@ -736,6 +738,17 @@ X11Window::_HandleExpose(const XExposeEvent& event)
 	fExposePending = false;
 	fListener->ExposeRequested(BRect(fExposeLeft, fExposeTop, fExposeRight,
 		fExposeBottom));
+	_ReportShown();
+}
+
+
+void
+X11Window::_ReportShown()
+{
+	if (fShownReported)
+		return;
+	fShownReported = true;
+	fListener->Shown();
 }
 
 

@@ -62,6 +62,7 @@ private:
 	void _UpdatePlace(int width, int height);
 	void _ReportPlace(int x, int y, int width, int height);
 	void _HandleExpose(const XExposeEvent& event);
+	void _ReportShown();
 	void _HandleButton(const XButtonEvent& event);
 	void _HandleMotion(XEvent& event);
 	void _HandleCrossing(const XCrossingEvent& event);
@@ -101,6 +102,7 @@ private:
 	bool fActive;
 
 	bool fExposePending;
+	bool fShownReported;
 	bool fSkipExposures;
 	int fExposeLeft;
 	int fExposeTop;
