@@ -178,7 +178,7 @@ LoadBackend()
 			" is not in any of " + finder.PlacesLooked());
 		return NULL;
 	}
-	void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
 	if (module == NULL) {
 		const char* error = dlerror();
 		SetFailure("the display module cannot be loaded: "
