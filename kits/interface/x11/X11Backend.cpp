@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -141,7 +142,8 @@ X11Backend::X11Backend()
 	fInputMethodTried(false),
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL),
 	fDisplayLost(NULL),
-	fLost(false)
+	fLost(false),
+	fTrimDue(false)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
 	fWakePipe[0] = -1;
@@ -467,6 +469,16 @@ X11Backend::Keyboard()
 }
 
 
+// A thread keeps some of what it freed for itself until it ends, out of
+// reach of a trim: the one that freed fontconfig's state has ended by
+// the time this thread next waits in vain.
+void
+X11Backend::TrimHeapWhenIdle()
+{
+	fTrimDue = true;
+}
+
+
 void
 X11Backend::SetDisplayLostHook(void (*hook)())
 {
@@ -544,7 +556,8 @@ X11Backend::_EventLoop()
 			{ connection, POLLIN, 0 },
 			{ fWakePipe[0], POLLIN, 0 },
 		};
-		poll(sources, 2, timeout);
+		if (poll(sources, 2, timeout) == 0 && fTrimDue.exchange(false))
+			malloc_trim(0);
 	}
 }
 

@@ -89,6 +89,9 @@ public:
 	// For the module's own threads, without the lock: waits until a
 	// window was painted, at most milliseconds; true when it was.
 	bool WaitUntilPainted(int milliseconds);
+	// Without the lock: the heap holds much that was freed (fontconfig's
+	// state), to be handed back once the event thread is next idle.
+	void TrimHeapWhenIdle();
 
 private:
 	X11Backend();
@@ -136,6 +139,7 @@ private:
 	bool fTrace;
 	void (*fDisplayLost)();
 	std::atomic<bool> fLost;
+	std::atomic<bool> fTrimDue;
 };
 
 #endif

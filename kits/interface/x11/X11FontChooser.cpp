@@ -1,7 +1,6 @@
 #include "X11FontChooser.h"
 
 #include <dlfcn.h>
-#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -194,7 +193,7 @@ X11FontChooser::_Refresh(X11Backend* backend, std::string cached,
 		sFontconfig.Unload();
 		sLoaded = false;
 	}
-	malloc_trim(0);
+	backend->TrimHeapWhenIdle();
 	if (Tracing()) {
 		fprintf(stderr, "font cache: \"%s\" %s in %.1f ms\n", file.c_str(),
 			file.empty() ? "not found" : file == cached ? "kept"

@@ -231,7 +231,16 @@ X11Window::SetTitle(const char* title)
 void
 X11Window::SetIcons(const Icon* icons, int32 count)
 {
+	// Sized at once: growing it step by step would leave a trail of
+	// freed blocks, as large as the property, in the heap.
+	size_t total = 0;
+	for (int32 index = 0; index < count; index++) {
+		int32 size = icons[index].size;
+		if (size > 0 && size <= kMaxIconSize && icons[index].pixels != NULL)
+			total += 2 + (size_t)size * size;
+	}
 	std::vector<long> data;
+	data.reserve(total);
 	for (int32 index = 0; index < count; index++) {
 		int32 size = icons[index].size;
 		if (size <= 0 || size > kMaxIconSize || icons[index].pixels == NULL)
