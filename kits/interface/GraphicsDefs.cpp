@@ -151,23 +151,31 @@ color_for_index(uint8 index)
 }
 
 
+// The colours met so far, by their 15-bit value: each entry holds the
+// value with the index found for it, so that one word tells both; a few
+// pages' worth, since a table of every value would fault in a page for
+// nearly each new colour of an icon.
+static const int32 kIndexCacheSize = 2048;
+static const uint32 kIndexCacheUsed = 0x80000000u;
+
+
 uint8
 index_for_color(rgb_color color)
 {
-	// Each 15-bit colour is looked up once, on first use; 0 marks an
-	// entry not found yet, other values are the index plus one.
-	static std::atomic<uint16> sIndexCache[32768];
-	int32 key = ((color.red & 0xf8) << 7) | ((color.green & 0xf8) << 2)
+	static std::atomic<uint32> sIndexCache[kIndexCacheSize];
+	uint32 key = ((color.red & 0xf8) << 7) | ((color.green & 0xf8) << 2)
 		| (color.blue >> 3);
-	uint16 cached = sIndexCache[key].load(std::memory_order_relaxed);
-	if (cached != 0)
-		return (uint8)(cached - 1);
+	std::atomic<uint32>& slot = sIndexCache[(key * 40503u >> 4)
+		% kIndexCacheSize];
+	uint32 cached = slot.load(std::memory_order_relaxed);
+	if (cached != 0 && (cached >> 8 & 0x7fff) == key)
+		return (uint8)cached;
 
 	int32 r = (key >> 10) & 0x1f;
 	int32 g = (key >> 5) & 0x1f;
 	int32 b = key & 0x1f;
 	uint8 index = NearestIndex(*SystemColorList(), (r << 3) | (r >> 2),
 		(g << 3) | (g >> 2), (b << 3) | (b >> 2));
-	sIndexCache[key].store(index + 1, std::memory_order_relaxed);
+	slot.store(kIndexCacheUsed | key << 8 | index, std::memory_order_relaxed);
 	return index;
 }

@@ -138,7 +138,6 @@ X11Backend::X11Backend()
 	fGrabTries(0),
 	fPainted(false),
 	fPaintSeen(false),
-	fInputMethodWanted(false),
 	fInputMethodTried(false),
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL),
 	fDisplayLost(NULL),
@@ -222,9 +221,10 @@ X11Backend::_ChooseVisual()
 
 
 // The input method named by XMODIFIERS, or Xlib's own one when that is
-// not running. Opening it reads the locale's compose tables, which the
-// first paint does not need: it waits for that paint or the first key,
-// whichever comes first. Until then keys are looked up without it.
+// not running. Opening it reads the locale's compose tables and brings in
+// a good part of Xlib, which only typing needs: it is opened for the
+// first key that is not a modifier, and that key goes through it as every
+// later one does. A modifier alone composes nothing.
 void
 X11Backend::_OpenInputMethod()
 {
@@ -430,7 +430,7 @@ X11Backend::Painted()
 	fPainted = true;
 	if (fTrace)
 		fprintf(stderr, "first paint at %.2f ms\n", trace_milliseconds());
-	WantInputMethod();
+	Wake();
 	std::lock_guard<std::mutex> guard(fPaintLock);
 	fPaintSeen = true;
 	fPaintCondition.notify_all();
@@ -447,22 +447,10 @@ X11Backend::WaitUntilPainted(int milliseconds)
 }
 
 
-void
-X11Backend::WantInputMethod()
-{
-	if (fInputMethodWanted)
-		return;
-	fInputMethodWanted = true;
-	Wake();
-}
-
-
 // Runs on the event thread once the events at hand are handled.
 void
 X11Backend::_DoDeferredWork()
 {
-	if (fInputMethodWanted && !fInputMethodTried)
-		_OpenInputMethod();
 	if (fPainted)
 		Keyboard();
 }
@@ -567,10 +555,12 @@ X11Backend::_Dispatch(XEvent& event)
 	_NoteTime(event);
 	switch (event.type) {
 		case KeyPress:
-			// This key still goes by the plain key map; a modifier
-			// alone composes nothing yet.
-			if (!IsModifierKey(XLookupKeysym(&event.xkey, 0)))
-				WantInputMethod();
+			if (!fInputMethodTried
+				&& !IsModifierKey(XLookupKeysym(&event.xkey, 0))) {
+				_OpenInputMethod();
+				if (XFilterEvent(&event, None))
+					return;
+			}
 			break;
 		case MappingNotify:
 			XRefreshKeyboardMapping(&event.xmapping);

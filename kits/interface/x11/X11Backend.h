@@ -77,8 +77,6 @@ public:
 	// A window of the process showed its first pixels; what the first
 	// paint did not need may start now.
 	void Painted();
-	// Asks the event thread to open the input method, once.
-	void WantInputMethod();
 
 	// Without the lock: hook is called once when the connection to the
 	// server breaks; from then on Xlib makes no request and returns at
@@ -134,7 +132,6 @@ private:
 	std::mutex fPaintLock;
 	std::condition_variable fPaintCondition;
 	bool fPaintSeen;
-	bool fInputMethodWanted;
 	bool fInputMethodTried;
 	bool fTrace;
 	void (*fDisplayLost)();

@@ -4,7 +4,10 @@
 
 #include <X11/Xutil.h>
 
-static const int32 kBandPixels = 256 * 1024;
+// A band is put while it is still in the cache, and the buffer stays a
+// few pages: a window's first frame would otherwise fault in a copy of
+// the whole window and keep it for good.
+static const int32 kBandPixels = 8 * 1024;
 
 
 static int

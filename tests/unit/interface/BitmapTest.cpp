@@ -199,3 +199,22 @@ TEST(BitmapTest, PaletteMapsEachOpaqueEntryToAnEqualColor)
 	uint8 white = index_for_color(make_color(255, 255, 255));
 	EXPECT_EQ(map->color_list[map->inversion_map[white]], make_color(0, 0, 0));
 }
+
+
+// The quick lookup keeps only some colours at a time: whichever it still
+// holds and whichever it had to find again, its answer is the full
+// table's, in any order of asking.
+TEST(BitmapTest, ColorLookupAgreesWithTheFullTable)
+{
+	const color_map* map = system_colors();
+	for (int32 pass = 0; pass < 2; pass++) {
+		for (int32 step = 0; step < 32768; step++) {
+			int32 value = pass == 0 ? step : (step * 7919) % 32768;
+			rgb_color color = make_color((value >> 10 & 0x1f) << 3
+				| (value >> 12 & 0x7), (value >> 5 & 0x1f) << 3 | (step & 0x7),
+				(value & 0x1f) << 3);
+			ASSERT_EQ(index_for_color(color), map->index_map[value])
+				<< "value " << value << " pass " << pass;
+		}
+	}
+}

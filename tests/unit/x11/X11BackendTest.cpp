@@ -517,10 +517,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, X11KeyTest, testing::ValuesIn(kKeyCases),
 
 namespace {
 
-// A key pressed at once after the window came up, before anything was
-// painted: the module opens its input method only after the first paint
-// or at the first key that is not a modifier, so this key goes by the key
-// map alone. Each case starts a process of its own as the probe.
+// A key pressed at once after the window came up: the module opens its
+// input method only for the first key that is not a modifier, and that
+// key goes through it as the later ones do. Each case starts a process of
+// its own as the probe.
 const KeyCase kEarlyKeyCases[] = {
 	{ "letter", "key a", "a", 'a', 0 },
 	{ "capital", "key shift+a", "A", 'a', B_SHIFT_KEY },
@@ -613,12 +613,15 @@ TEST_P(X11EarlyKeyTest, KeyPressedAtOnceAfterMappingArrives)
 		"modifiers").c_str(), NULL, 10);
 	EXPECT_EQ(modifiers & (kCommand | B_SHIFT_KEY | B_OPTION_KEY),
 		test.modifiers) << output;
-	// The press was handled before the input method was there.
+	// The input method was opened for this key, nothing opened it
+	// earlier, and the key was handled with it.
 	size_t press = output.rfind("\nevent 2 ", early);
-	size_t method = output.find("input method opened");
 	ASSERT_NE(press, std::string::npos) << output;
-	EXPECT_TRUE(method == std::string::npos || method > press) << output;
-	EXPECT_NE(method, std::string::npos) << output;
+	size_t line = output.rfind('\n', press - 1);
+	ASSERT_NE(line, std::string::npos) << output;
+	EXPECT_EQ(output.compare(line + 1, 19, "input method opened"), 0)
+		<< output;
+	EXPECT_EQ(output.find("input method"), line + 1) << output;
 	EXPECT_EQ(ProbeValue(output, "late key ", "bytes"), "c3a9") << output;
 }
 
