@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """An argument run, whole process, beside its two references: the C floor
 (floor.c, the same work written straight against the C library) and the
-shell script (baseline.sh). Timed by hyperfine in alternating rounds, so
+shell script (baseline.sh); and beside Haulport linked wholly statically,
+which shows what the dynamic loading of the C library costs. Timed by hyperfine in alternating rounds, so
 that the machine's ups and downs reach all three alike; with an empty
 script folder and with 10,000 and 100,000 scripts already there. Then the
 peak memory of each.
@@ -49,8 +50,12 @@ env.pop("DISPLAY", None)
 # belong to this benchmark alone.
 program = os.path.join(work, "Haulport")
 shutil.copy2(os.path.join(build, "Haulport"), program)
+static = os.path.join(work, "Haulport-static")
+shutil.copy2(os.path.join(build, "bench", "haulport-static"), static)
 commands = {
     "Haulport": [program, "ftp://host:21/pub"],
+    # Its scripts go to the same folder as Haulport's, one at a time.
+    "static": [static, "ftp://host:21/pub"],
     "C floor": [os.path.join(build, "bench", "floor"), terminal,
                 floor_runtime, floor_config],
     "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
@@ -103,15 +108,18 @@ def peak_memory():
 
 
 print("Argument run, whole process (median ms over %d rounds)" % rounds)
-print("%-8s %10s %10s %10s %12s %12s" % ("scripts", "Haulport", "C floor",
-                                          "shell", "Haulport/C", "Haulport/sh"))
+print("%-8s %10s %10s %10s %10s %12s %12s %10s" % (
+    "scripts", "Haulport", "C floor", "shell", "static", "Haulport/C",
+    "Haulport/sh", "static/C"))
 for count, count_runs in ((0, runs), (10000, runs), (100000, max(runs // 3, 5))):
     fill(count)
     medians = timed(count, count_runs)
-    print("%-8d %10.2f %10.2f %10.2f %12.2f %12.2f" % (
+    print("%-8d %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %10.2f" % (
         count, medians["Haulport"], medians["C floor"],
-        medians["shell script"], medians["Haulport"] / medians["C floor"],
-        medians["Haulport"] / medians["shell script"]))
+        medians["shell script"], medians["static"],
+        medians["Haulport"] / medians["C floor"],
+        medians["Haulport"] / medians["shell script"],
+        medians["static"] / medians["C floor"]))
     if count == 0:
         peaks = peak_memory()
 fill(0)
