@@ -129,11 +129,11 @@ DisplayLost()
 		return;
 	be_app->SetExitStatus(1);
 	// An alert holds the application's thread until it is answered, which
-	// no one can do now: it goes as if it had been closed.
-	for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
-		if (dynamic_cast<BAlert*>(window) != NULL)
-			window->PostMessage(B_QUIT_REQUESTED);
-	}
+	// no one can do now: it goes as if it had been closed. This runs in
+	// the display's event thread, while windows may be going away in
+	// theirs: only the registered ones are looked at.
+	be_app->_PostToWindows(B_QUIT_REQUESTED, [](BWindow* window) {
+		return dynamic_cast<BAlert*>(window) != NULL; });
 	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
