@@ -478,17 +478,6 @@ BApplication::_RegisterWindow(BWindow* window)
 
 
 void
-BApplication::_PostToWindows(uint32 what, bool (*accepts)(BWindow* window))
-{
-	std::lock_guard<std::mutex> guard(fAppState->windowLock);
-	for (const AppState::Window& entry : fAppState->windows) {
-		if (accepts == NULL || accepts(entry.window))
-			entry.looper->PostMessage(what);
-	}
-}
-
-
-void
 BApplication::_UnregisterWindow(BWindow* window)
 {
 	std::lock_guard<std::mutex> guard(fAppState->windowLock);

@@ -41,10 +41,6 @@ public:
 	// every window, shown or hidden.
 	void _RegisterWindow(BWindow* window);
 	void _UnregisterWindow(BWindow* window);
-	// Host: posts what to each registered window that accepts takes, from
-	// any thread: a window is looked at only while it is registered, so
-	// one that its own thread is deleting is left alone.
-	void _PostToWindows(uint32 what, bool (*accepts)(BWindow* window));
 
 	// Host: from the first window shown on, SIGTERM, SIGHUP and SIGINT
 	// quit the application as B_QUIT_REQUESTED does; a run that shows no

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include <Application.h>
 #include <Button.h>
@@ -24,6 +26,21 @@ const float BAlert::kMinButtonWidth = 75.0f;
 const float BAlert::kTextButtonGap = 12.0f;
 
 static const uint32 kMsgButton = '_alb';
+
+// Every alert there is, for _PostToAll; never destroyed, as alerts may
+// still go while the program ends.
+struct AlertList {
+	std::mutex lock;
+	std::vector<BAlert*> alerts;
+};
+
+
+static AlertList&
+Alerts()
+{
+	static AlertList* sList = new AlertList;
+	return *sList;
+}
 // The alert widens by this much at a time while it is too tall for the
 // screen.
 static const float kWidthStep = 60.0f;
@@ -201,13 +218,33 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 	_Layout(kAlertWidth);
 	if (fButtonCount > 0)
 		fButtons[fButtonCount - 1]->MakeFocus(true);
+
+	AlertList& list = Alerts();
+	std::lock_guard<std::mutex> guard(list.lock);
+	list.alerts.push_back(this);
 }
 
 
 BAlert::~BAlert()
 {
+	{
+		AlertList& list = Alerts();
+		std::lock_guard<std::mutex> guard(list.lock);
+		list.alerts.erase(std::remove(list.alerts.begin(), list.alerts.end(),
+			this), list.alerts.end());
+	}
 	_Finish(B_ERROR);
 	free(fText);
+}
+
+
+void
+BAlert::_PostToAll(uint32 what)
+{
+	AlertList& list = Alerts();
+	std::lock_guard<std::mutex> guard(list.lock);
+	for (BAlert* alert : list.alerts)
+		alert->PostMessage(what);
 }
 
 

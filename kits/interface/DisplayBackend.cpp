@@ -131,9 +131,8 @@ DisplayLost()
 	// An alert holds the application's thread until it is answered, which
 	// no one can do now: it goes as if it had been closed. This runs in
 	// the display's event thread, while windows may be going away in
-	// theirs: only the registered ones are looked at.
-	be_app->_PostToWindows(B_QUIT_REQUESTED, [](BWindow* window) {
-		return dynamic_cast<BAlert*>(window) != NULL; });
+	// theirs: the alerts are reached through their own list.
+	BAlert::_PostToAll(B_QUIT_REQUESTED);
 	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
