@@ -391,7 +391,8 @@ class ShownFrameTest(WindowRuns, SandboxTest):
                                   top + height - 1))
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class FieldWidthTest(WindowRuns, SandboxTest):
     """The Local dir field spans the window at whatever width it opens
     with and follows every resize: its right edge 14 px from the window's,
