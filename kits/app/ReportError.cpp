@@ -38,15 +38,21 @@ StartedFromDesktop()
 }
 
 
+// Without the tool the messages are on standard error only, which a
+// desktop may keep in a log: that line says why there was no dialog.
 static bool
-FindAlertTool(std::string& path)
+FindAlertTool(const std::string& programName, std::string& path)
 {
 	CompanionFinder finder;
 	finder.AddOverride("MOSSGATE_ALERT");
 	finder.AddBesideExecutable(kAlertName);
 	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
 		+ kAlertName);
-	return finder.Find(X_OK, path) == B_OK;
+	if (finder.Find(X_OK, path) == B_OK)
+		return true;
+	fprintf(stderr, "%s: no dialog shown: no executable %s in %s\n",
+		programName.c_str(), kAlertName, finder.PlacesLooked(X_OK).c_str());
+	return false;
 }
 
 
@@ -90,7 +96,7 @@ ShowCollected()
 	if (sMessages == NULL || sMessages->empty())
 		return;
 	std::string tool;
-	if (StartedFromDesktop() && FindAlertTool(tool))
+	if (StartedFromDesktop() && FindAlertTool(*sTitle, tool))
 		SpawnDetached(tool, *sTitle, *sMessages);
 	sMessages->clear();
 }

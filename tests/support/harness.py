@@ -17,6 +17,8 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 SUPPORT_DIR = os.path.join(SOURCE_DIR, "tests", "support")
 RECORD_TERMINAL = os.path.join(SUPPORT_DIR, "record-terminal")
 RECORD_ALERT = os.path.join(SUPPORT_DIR, "record-alert")
+TRUST_CASES = os.path.join(SUPPORT_DIR, "trust-cases")
+TRUST_LAYOUT = os.path.join(SUPPORT_DIR, "trust-layout")
 UNPRIVILEGED = "nobody"
 
 
@@ -33,15 +35,27 @@ def tool_path(name):
     raise FileNotFoundError(name)
 
 
+def trust_cases():
+    """The cases of trust-cases, the table of the trust rule, as dicts."""
+    keys = ("name", "who", "layout", "checked", "answer")
+    with open(TRUST_CASES) as f:
+        return [dict(zip(keys, line.rstrip("\n").split(" | ")))
+                for line in f if line.strip() and not line.startswith("#")]
+
+
 def is_private(path):
-    """Whether path and every folder above it belong to this user or root
-    and no one else may write to them: the places the programs take their
-    companions from."""
+    """Whether path passes the trust rule (kits/storage/private/
+    CompanionFinder.h), as far as the tests need to know: the places the
+    programs take their companions from."""
     real = os.path.realpath(path)
     parts = real.split("/")
     for end in range(1, len(parts) + 1):
         info = os.lstat("/".join(parts[:end]) or "/")
-        if info.st_uid not in (0, os.geteuid()) or info.st_mode & 0o022:
+        if info.st_uid not in (0, os.geteuid()):
+            return False
+        sticky = (end < len(parts) and info.st_uid == 0
+                  and info.st_mode & 0o1000)
+        if info.st_mode & 0o022 and not sticky:
             return False
     return True
 
