@@ -53,7 +53,7 @@ class WindowRuns:
             command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
                        str(entry.pw_gid), "--clear-groups", "--", path]
         env = box.env(DISPLAY=os.environ["DISPLAY"],
-                      MOSSGATE_DISPLAY_MODULE=MODULE,
+                      MOSSGATE_DISPLAY_MODULE=box.reachable(MODULE),
                       MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
         process = subprocess.Popen(command, env=env, cwd=box.home,
                                    stdin=subprocess.DEVNULL,
