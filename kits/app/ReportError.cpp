@@ -39,7 +39,8 @@ StartedFromDesktop()
 
 
 // Without the tool the messages are on standard error only, which a
-// desktop may keep in a log: that line says why there was no dialog.
+// desktop may keep in a log. A tool that is there but does not count is
+// named there with the reason; one that is simply missing adds nothing.
 static bool
 FindAlertTool(const std::string& programName, std::string& path)
 {
@@ -50,8 +51,11 @@ FindAlertTool(const std::string& programName, std::string& path)
 		+ kAlertName);
 	if (finder.Find(X_OK, path) == B_OK)
 		return true;
-	fprintf(stderr, "%s: no dialog shown: no executable %s in %s\n",
-		programName.c_str(), kAlertName, finder.PlacesLooked(X_OK).c_str());
+	std::string discounted = finder.Discounted(X_OK);
+	if (!discounted.empty()) {
+		fprintf(stderr, "%s: no dialog shown: %s\n", programName.c_str(),
+			discounted.c_str());
+	}
 	return false;
 }
 

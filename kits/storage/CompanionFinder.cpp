@@ -171,22 +171,44 @@ CompanionFinder::PlacesLooked(int accessMode) const
 	for (const Place& place : fPlaces) {
 		if (!list.empty())
 			list += ", ";
-		list += place.path;
-		std::string resolved = place.path;
-		Refusal refusal;
-		if (!place.userChoice && !IsTrusted(place.path, &resolved, &refusal)) {
-			if (!refusal.reason.empty())
-				list += " (skipped: " + refusal.Text() + ")";
-			continue;
-		}
-		struct stat info;
-		if (accessMode != F_OK && stat(resolved.c_str(), &info) == 0
-			&& access(resolved.c_str(), accessMode) != 0) {
-			list += accessMode == X_OK ? " (not executable)"
-				: " (not readable)";
-		}
+		list += place.path + _WhyNot(place, accessMode);
 	}
 	return list;
+}
+
+
+std::string
+CompanionFinder::Discounted(int accessMode) const
+{
+	std::string list;
+	for (const Place& place : fPlaces) {
+		std::string why = _WhyNot(place, accessMode);
+		if (why.empty())
+			continue;
+		if (!list.empty())
+			list += ", ";
+		list += place.path + why;
+	}
+	return list;
+}
+
+
+// " (skipped: ...)" or " (not executable)" for a place where an entry is
+// but does not count; empty for one that counts or holds nothing.
+std::string
+CompanionFinder::_WhyNot(const Place& place, int accessMode)
+{
+	std::string resolved = place.path;
+	Refusal refusal;
+	if (!place.userChoice && !IsTrusted(place.path, &resolved, &refusal)) {
+		return refusal.reason.empty() ? ""
+			: " (skipped: " + refusal.Text() + ")";
+	}
+	struct stat info;
+	if (accessMode == F_OK || stat(resolved.c_str(), &info) != 0
+		|| access(resolved.c_str(), accessMode) == 0)
+		return "";
+	return accessMode == X_OK ? " (not executable)" : " (not readable)";
 }
 
 

@@ -213,17 +213,15 @@ class TerminalTest(unittest.TestCase):
                     continue
                 line = [line for line in result.stderr.splitlines()
                         if line.startswith("mossgate-terminal: no dialog")]
-                self.assertEqual(len(line), 1, result.stderr)
-                named = os.path.join(os.path.realpath(
-                    os.path.dirname(checked)), "mossgate-alert")
-                self.assertTrue(line[0].startswith(
-                    "mossgate-terminal: no dialog shown: no executable "
-                    "mossgate-alert in %s" % named), line[0])
                 if answer == "missing":
-                    self.assertNotIn("skipped", line[0])
+                    # Nothing there is no second error.
+                    self.assertEqual(line, [])
                 else:
-                    self.assertIn("%s (skipped: %s)" % (named, answer),
-                                  line[0])
+                    named = os.path.join(os.path.realpath(
+                        os.path.dirname(checked)), "mossgate-alert")
+                    self.assertEqual(line, [
+                        "mossgate-terminal: no dialog shown: %s (skipped: %s)"
+                        % (named, answer)])
                 self.assertFalse(os.path.exists(record))
 
     def test_the_dialog_tool_the_user_names_is_the_one_used(self):

@@ -73,6 +73,9 @@ public:
 	// is writable by others; chmod go-w /x), b", and one that does not
 	// pass access(accessMode) says so.
 	std::string PlacesLooked(int accessMode = F_OK) const;
+	// Only the places where an entry is but does not count, listed the
+	// same way; empty when there are none.
+	std::string Discounted(int accessMode = F_OK) const;
 
 	// Why a file does not pass the rule: the first entry from / down that
 	// fails it ("/tmp/x is writable by others", "/srv/tool is owned by
@@ -96,6 +99,8 @@ private:
 		std::string path;
 		bool userChoice;
 	};
+
+	static std::string _WhyNot(const Place& place, int accessMode);
 
 	std::string fFolder;
 	std::vector<Place> fPlaces;
