@@ -35,9 +35,13 @@ private:
 	void Help();
 
 	void _Refuse(const char* argument, const char* reason) const;
+	static void _AppendVisible(BString& line, const char* text);
+	static int32 _PrintableLength(const unsigned char* byte);
 	const char* _TerminalTitle() const;
 	void _NoDisplay() const;
 	void _FindTerminal();
+	void _NoTerminal(const char* reason) const;
+	static bool _HasDisplay();
 	void _OpenMakerPage();
 
 	const HandlerProfile& fProfile;
