@@ -30,13 +30,13 @@ HandlerApp::HandlerApp(const char* signature, const HandlerProfile& profile,
 	fScript(profile),
 	fLaunchedWithArgs(false),
 	fScriptFolder(profile.displayName, profile.tempFolderName),
+	fNewWindow(newWindow),
 	fWindow(NULL),
 	fWaitForEnter(false)
 {
 	if (fScriptFolder.Prepare() != B_OK)
 		exit(-1);
 
-	fWindow = newWindow();
 	GetPreferences();
 }
 
@@ -60,6 +60,8 @@ HandlerApp::MessageReceived(BMessage* message)
 }
 
 
+// The window is made only here, when it will be shown: an argument run
+// reads and writes none of its settings and builds none of its views.
 void
 HandlerApp::ReadyToRun()
 {
@@ -67,8 +69,10 @@ HandlerApp::ReadyToRun()
 		PostMessage(B_QUIT_REQUESTED);
 	else if (!BScreen().IsValid())
 		_NoDisplay();
-	else
+	else {
+		fWindow = fNewWindow();
 		fWindow->Show();
+	}
 }
 
 

@@ -15,7 +15,8 @@ class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
 // turns every argument into a launch script in a Terminal window and
-// quits; a run without arguments shows the settings window.
+// quits, without ever making the window; a run without arguments makes
+// the settings window and shows it.
 class HandlerApp : public BApplication {
 public:
 	typedef BWindow* (*WindowFactory)();
@@ -50,6 +51,7 @@ private:
 
 	bool fLaunchedWithArgs;
 	ScriptFolder fScriptFolder;
+	WindowFactory fNewWindow;
 	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;

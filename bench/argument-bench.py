@@ -59,12 +59,11 @@ commands = {
     # Its scripts go to the same folder as Haulport's, one at a time.
     "static": [static, "ftp://host:21/pub"],
     "C floor": [os.path.join(build, "bench", "floor"), terminal,
-                floor_runtime, floor_config],
+                floor_runtime],
     "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
-                     scripts["shell"], terminal,
-                     os.path.join(shell_config, "Mossgate", "Haulport")],
+                     scripts["shell"], terminal],
 }
-# Each makes its folder and its frame file once, outside the timings.
+# Each makes its folder once, outside the timings.
 for command in commands.values():
     subprocess.run(command, env=env, check=True)
 

@@ -1,6 +1,7 @@
 /*
  * The floor for an argument run: the least a program can do for one URL,
- * written straight against the C library and linked statically. It does
+ * written straight against the C library and linked dynamically, as the
+ * programs are. It does
  * what Haulport does for "ftp://host:21/pub" with the same system calls
  * where it can:
  *   - the script folder under $XDG_RUNTIME_DIR made if missing and checked
@@ -9,16 +10,14 @@
  *   - one read of the folder to find the free numbers, then for each URL
  *     an O_EXCL create of the next one, moving on past an entry that
  *     appears meanwhile;
- *   - the same script bytes, the same terminal command through system();
- *   - the frame file compared with the frame and written, to a temporary
- *     file renamed over it, only when it differs.
+ *   - the same script bytes, the same terminal command through system().
+ * (Like Haulport's, the run reads and writes no window settings.)
  *
- *   floor TERMINAL RUNTIME_DIR CONFIG_DIR [URLS]
- * (URLS: as many scripts and terminal commands as Haulport makes for that
- * many URLs in one run; 1 when not given)
- * (the folders that Haulport takes from $XDG_RUNTIME_DIR and
- * $XDG_CONFIG_HOME, given here so that a benchmark needs no extra process
- * to set them).
+ *   floor TERMINAL RUNTIME_DIR [URLS]
+ * (RUNTIME_DIR: the folder that Haulport takes from $XDG_RUNTIME_DIR,
+ * given here so that a benchmark needs no extra process to set it; URLS:
+ * as many scripts and terminal commands as Haulport makes for that many
+ * URLs in one run, 1 when not given).
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -46,16 +45,6 @@ static const char kFolderCheck[] = "[ $? -eq 0 ] || { printf '%%s: cannot go "
 	"folder, or choose another Local dir in the settings window (start %%s "
 	"without an URL).\\n' 'Haulport' %s 'Haulport'; read -p '(Press Enter to "
 	"close) ' answer; exit 1; }\n";
-
-/* The window's frame (300, 200, 636, 333) as the program stores it. */
-static const unsigned char kFrame[] = {
-	'M', 'G', 'M', 'S', 1, 0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-	'T', 'C', 'E', 'R', 1, 8, 0, 0, 1, 0, 0, 0,
-	'w', 'i', 'n', 'f', 'r', 'a', 'm', 'e', 16, 0, 0, 0,
-	0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43,
-	0x00, 0x00, 0x1f, 0x44, 0x00, 0x80, 0xa6, 0x43,
-};
-
 
 static int
 private_folder(int fd)
@@ -179,41 +168,6 @@ read_local_dir(char* text, size_t size)
 
 
 static void
-save_frame(const char* config)
-{
-	if (config[0] != '/')
-		return;
-	char path[4096];
-	snprintf(path, sizeof(path), "%s/Mossgate", config);
-	mkdir(path, 0777);
-	snprintf(path, sizeof(path), "%s/Mossgate/Haulport", config);
-	mkdir(path, 0777);
-
-	snprintf(path, sizeof(path), "%s/Mossgate/Haulport/settings", config);
-	unsigned char stored[256];
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
-	if (fd >= 0) {
-		ssize_t length = read(fd, stored, sizeof(stored));
-		close(fd);
-		if (length == (ssize_t)sizeof(kFrame)
-			&& memcmp(stored, kFrame, sizeof(kFrame)) == 0)
-			return;
-	}
-	char temp[4200];
-	snprintf(temp, sizeof(temp), "%s/Mossgate/Haulport/.settings.%d", config,
-		(int)getpid());
-	fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-	if (fd < 0)
-		return;
-	if (write(fd, kFrame, sizeof(kFrame)) == (ssize_t)sizeof(kFrame))
-		rename(temp, path);
-	else
-		unlink(temp);
-	close(fd);
-}
-
-
-static void
 append_quoted(char* out, size_t size, const char* word)
 {
 	size_t length = strlen(out);
@@ -272,13 +226,12 @@ write_script(int folder, const char* folderPath, const unsigned char* taken,
 int
 main(int argc, char** argv)
 {
-	if (argc != 4 && argc != 5) {
-		fprintf(stderr, "usage: floor TERMINAL RUNTIME_DIR CONFIG_DIR "
-			"[URLS]\n");
+	if (argc != 3 && argc != 4) {
+		fprintf(stderr, "usage: floor TERMINAL RUNTIME_DIR [URLS]\n");
 		return 64;
 	}
 	const char* terminal = argv[1];
-	long count = argc == 5 ? atol(argv[4]) : 1;
+	long count = argc == 4 ? atol(argv[3]) : 1;
 	char folderPath[4096];
 	int folder = open_script_folder(argv[2], folderPath, sizeof(folderPath));
 	if (folder < 0)
@@ -299,7 +252,6 @@ main(int argc, char** argv)
 	}
 	free(taken);
 
-	save_frame(argv[3]);
 	close(folder);
 	return 0;
 }

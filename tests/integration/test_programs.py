@@ -5,13 +5,15 @@ import glob
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import time
 import unittest
 
-from harness import (SandboxTest, Sandbox, exit_status, read_frame,
-                     write_frame, tool_path, wait_for)
+from harness import (HAVE_SESSION_DISPLAY, MODULE, SandboxTest, Sandbox,
+                     exit_status, read_frame, show_and_quit, write_frame,
+                     tool_path, wait_for)
 
 DEFAULT_FRAME = None  # filled in by the first run that writes one
 
@@ -477,9 +479,11 @@ class UnprivilegedFailureTest(SandboxTest):
         self.assertFalse(os.path.exists(self.box.settings_file("Haulport")))
 
     def test_failed_save_keeps_previous_file(self):
+        if not HAVE_SESSION_DISPLAY:
+            self.skipTest("needs the session's Xvfb")
         program = self.box.install("Haulport")
         settings = self.box.settings_file("Haulport")
-        self.assertEqual(exit_status(self.box.run(program, "ftp://a")), 0)
+        self.assertEqual(show_and_quit(self, self.box, program), 0)
         self.assertIsNotNone(read_frame(settings))
         # What the run reads is no frame, so it saves the default one,
         # into a folder it can no longer write.
@@ -487,7 +491,7 @@ class UnprivilegedFailureTest(SandboxTest):
             f.write(b"previous")
         os.chown(settings, *self._ids())
         os.chmod(os.path.dirname(settings), 0o500)
-        self.assertEqual(exit_status(self.box.run(program, "ftp://b")), 0)
+        self.assertEqual(show_and_quit(self, self.box, program), 0)
         with open(settings, "rb") as f:
             self.assertEqual(f.read(), b"previous")
         self.assertEqual(os.listdir(os.path.dirname(settings)), ["settings"])
@@ -548,33 +552,57 @@ class FullDiskTest(SandboxTest):
 
 
 class FrameFileTest(SandboxTest):
-    def test_argument_run_rewrites_what_it_read(self):
-        cases = [
-            # name, the file before the run, the frame after it; None: the
-            # default frame, the same for each. A frame no window can be
-            # laid out with counts as none.
-            ("missing", None, None),
-            ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
-            ("empty", b"", None),
-            ("garbage", b"not a message at all", None),
-            ("nan", (float("nan"), 0, 1, 1), None),
-            ("huge", (-1e30, 1e30, 3e38, -3e38), None),
-        ]
-        defaults = []
-        for name, content, expected in cases:
+    CASES = [
+        # name, the file before the run, the frame after it; None: the
+        # default frame, the same for each. A frame no window can be laid
+        # out with counts as none.
+        ("missing", None, None),
+        ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
+        ("empty", b"", None),
+        ("garbage", b"not a message at all", None),
+        ("nan", (float("nan"), 0, 1, 1), None),
+        ("huge", (-1e30, 1e30, 3e38, -3e38), None),
+    ]
+
+    def prepare(self, box, content):
+        settings = box.settings_file("Haulport")
+        if isinstance(content, tuple):
+            write_frame(settings, *content)
+        elif content is not None:
+            os.makedirs(os.path.dirname(settings))
+            with open(settings, "wb") as f:
+                f.write(content)
+        return settings
+
+    def test_argument_run_makes_no_window_and_leaves_the_frame(self):
+        for name, content, _ in self.CASES:
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                settings = box.settings_file("Haulport")
-                if isinstance(content, tuple):
-                    write_frame(settings, *content)
-                elif content is not None:
-                    os.makedirs(os.path.dirname(settings))
-                    with open(settings, "wb") as f:
-                        f.write(content)
+                settings = self.prepare(box, content)
+                before = None
+                if os.path.exists(settings):
+                    with open(settings, "rb") as f:
+                        before = f.read()
                 result = box.run(box.install("Haulport"), "ftp://h",
                                  timeout=20)
                 self.assertEqual(exit_status(result), 0, result.stderr)
+                if before is None:
+                    self.assertEqual(os.listdir(box.config), [])
+                else:
+                    with open(settings, "rb") as f:
+                        self.assertEqual(f.read(), before)
+
+    @unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the session's Xvfb")
+    def test_window_run_rewrites_what_it_read(self):
+        defaults = []
+        for name, content, expected in self.CASES:
+            with self.subTest(case=name):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                settings = self.prepare(box, content)
+                self.assertEqual(show_and_quit(self, box,
+                                               box.install("Haulport")), 0)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
                 if expected is None:
@@ -592,14 +620,22 @@ class FrameFileTest(SandboxTest):
         self.assertTrue(os.path.isfile(os.path.join(self.box.config,
                                                     "Mossgate")))
 
+    @unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the session's Xvfb")
     def test_concurrent_saves_leave_a_valid_file(self):
+        from xdesktop import Desktop
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
         program = self.box.install("Ringlane")
         settings = self.box.settings_file("Ringlane")
-        env = self.box.env()
+        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
+                           MOSSGATE_DISPLAY_MODULE=MODULE)
         for _ in range(3):
-            processes = [subprocess.Popen([program, "telnet://h"], env=env,
+            processes = [subprocess.Popen([program], env=env,
                                           stdin=subprocess.DEVNULL)
                          for _ in range(12)]
+            desktop.wait_window("Ringlane", count=12)
+            for p in processes:
+                p.send_signal(signal.SIGTERM)
             for p in processes:
                 self.assertEqual(p.wait(30), 0)
             self.assertIsNotNone(read_frame(settings))
@@ -666,8 +702,7 @@ class ResourcesTest(unittest.TestCase):
 class RefusalTest(SandboxTest):
     """An URL whose words a client would read as more than a place to
     connect to gets no script and no window, but a line on standard error;
-    the other arguments are handled, and the run, which saves as every run
-    does, ends with status 1."""
+    the other arguments are handled, and the run ends with status 1."""
 
     OPTION = 'a host or port that begins with "-" would be read as an option'
     COMMAND = "the client would read the host or port as a command of its own"
@@ -719,9 +754,9 @@ class RefusalTest(SandboxTest):
                 for name, host in (("1", "a"), ("2", "b")):
                     with open(os.path.join(folder, name)) as f:
                         self.assertIn(" -- '%s'\n" % host, f.read())
-                self.assertIsNotNone(read_frame(box.settings_file(program)))
-                # The run quits as any run does, and writes back no value
-                # that it did not change.
+                # An argument run writes no frame, nor any value that it
+                # did not change.
+                self.assertFalse(os.path.exists(box.settings_file(program)))
                 if program == "Haulport":
                     self.assertEqual(os.getxattr(path, "user.haulport:dir"),
                                      b"abc")
