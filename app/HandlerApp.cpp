@@ -98,7 +98,9 @@ HandlerApp::AboutRequested()
 	BString title(fProfile.displayName);
 	BString text(fProfile.displayName);
 	BString version;
-	if (AppVersion::Read(fAppRef, version) == B_OK)
+	app_info info;
+	if (GetAppInfo(&info) == B_OK && AppVersion::Read(info.ref, version)
+			== B_OK)
 		text << " " << version;
 	text << "\n\n" << fProfile.aboutText;
 	BAlert* about = new BAlert(title.String(), text.String(), "Help",

@@ -129,8 +129,10 @@ fill(0)
 def many_urls(count, round_runs):
     """Medians in ms of one run with count URLs into an empty folder, for
     Haulport and for the C floor making as many scripts."""
+    # Short, so that 10,000 of them stay within what the kernel takes as
+    # one argument: hyperfine gets each command as one.
     named = {
-        "Haulport": [program] + ["ftp://host:21/pub"] * count,
+        "Haulport": [program] + ["ftp://h:21"] * count,
         "C floor": commands["C floor"] + [str(count)],
     }
     prepare = "find %s %s -mindepth 1 -delete" % (scripts["program"],
