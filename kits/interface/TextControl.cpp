@@ -68,10 +68,9 @@ public:
 
 	void ClearChanged() { fChanged = false; }
 
-protected:
+private:
 	virtual bool _WantsNavigationKey(char) const { return false; }
 
-private:
 	BTextControl* fControl;
 	bool fChanged;
 };

@@ -68,10 +68,8 @@ public:
 	int32 OffsetAt(BPoint point) const;
 	BPoint PointAt(int32 offset, float* height = NULL) const;
 
-protected:
-	virtual bool _WantsNavigationKey(char key) const;
-
 private:
+	virtual bool _WantsNavigationKey(char key) const;
 	// The modifiers of the event being handled.
 	uint32 _CurrentModifiers() const;
 
