@@ -44,6 +44,22 @@ public:
 	void _SetPendingPixels(const uint8* data, size_t length,
 		pixel_decoder decoder);
 
+	// Host: the same picture with more pixels, for a display that draws a
+	// unit with more than one pixel. The source is asked once, the first
+	// time the bitmap is to cover at least width x height pixels, for a
+	// new bitmap of that picture at least that large; it returns null
+	// when it has none.
+	class DetailSource {
+	public:
+		virtual ~DetailSource() {}
+		virtual BBitmap* MakeDetail(int32 width, int32 height) = 0;
+	};
+	// Takes the source; any given before and its details go.
+	void _SetDetailSource(DetailSource* source);
+	// The detail made for width x height, or this bitmap itself when there
+	// is no source or it had none. The detail lives as long as this one.
+	const BBitmap* _Detail(int32 width, int32 height) const;
+
 	static constexpr int32 kMaxSide = 16384;
 
 private:
@@ -52,6 +68,7 @@ private:
 
 	struct PendingPixels;
 	void _DecodePendingPixels() const;
+	struct Details;
 
 	BRect fBounds;
 	color_space fSpace;
@@ -62,6 +79,7 @@ private:
 	int32 fHeight;
 	status_t fInitStatus;
 	mutable std::atomic<PendingPixels*> fPending;
+	Details* fDetails;
 };
 
 // Bytes of one pixel in a colour space; 0 for spaces of less than a byte
