@@ -161,22 +161,19 @@ SetFailure(std::string why)
 
 
 // The kit speaks units of 1/96 inch; a display with more pixels to the
-// unit is seen through a ScaledDisplay, made once and kept as long as the
-// process.
+// unit is seen through a ScaledDisplay. Each is kept as long as the
+// process: a thread may still hold the backend it was handed.
 static DisplayBackend*
 InUnits(DisplayBackend* backend)
 {
 	if (backend == NULL || backend->Scale() == 1.0f)
 		return backend;
 	static std::mutex sLock;
-	static std::vector<ScaledDisplay*> sScaled;
+	static std::vector<ScaledDisplay*>* sScaled
+		= new std::vector<ScaledDisplay*>;
 	std::lock_guard<std::mutex> guard(sLock);
-	for (ScaledDisplay* scaled : sScaled) {
-		if (scaled->Display() == backend)
-			return scaled;
-	}
-	sScaled.push_back(new ScaledDisplay(backend));
-	return sScaled.back();
+	sScaled->push_back(new ScaledDisplay(backend));
+	return sScaled->back();
 }
 
 
