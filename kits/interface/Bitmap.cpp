@@ -1,4 +1,5 @@
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 
 #include <mutex>
 #include <vector>
@@ -108,7 +109,7 @@ static std::mutex sPendingLock;
 // scale, so one detail is the rule.
 struct BBitmap::Details {
 	std::mutex lock;
-	DetailSource* source = NULL;
+	BitmapDetailSource* source = NULL;
 	std::vector<std::pair<uint64, BBitmap*>> made;
 
 	~Details()
@@ -129,7 +130,7 @@ BBitmap::~BBitmap()
 
 
 void
-BBitmap::_SetDetailSource(DetailSource* source)
+BBitmap::_SetDetailSource(BitmapDetailSource* source)
 {
 	delete fDetails;
 	fDetails = NULL;
@@ -152,8 +153,8 @@ BBitmap::_Detail(int32 width, int32 height) const
 			return entry.second != NULL ? entry.second : this;
 	}
 	BBitmap* detail = fDetails->source->MakeDetail(width, height);
-	if (detail != NULL && (!detail->IsValid() || detail->fWidth < width
-			|| detail->fHeight < height)) {
+	if (detail != NULL && (!detail->IsValid() || BitmapPrivate::Width(detail) < width
+			|| BitmapPrivate::Height(detail) < height)) {
 		delete detail;
 		detail = NULL;
 	}

@@ -6,6 +6,8 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+class BitmapDetailSource;
+
 // A block of pixels in one colour space. Rows are padded to a multiple
 // of four bytes. Bounds that are not finite, not positive, or wider or
 // higher than kMaxSide pixels make an invalid bitmap without bits.
@@ -30,12 +32,20 @@ public:
 	void SetBits(const void* data, int32 length, int32 offset,
 		color_space colorSpace);
 
-	// Host: the colour of one pixel, alpha 0 where it is transparent.
+	static constexpr int32 kMaxSide = 16384;
+
+private:
+	friend struct BitmapPrivate;
+
+	BBitmap(const BBitmap&);
+	BBitmap& operator=(const BBitmap&);
+
+	// The colour of one pixel, alpha 0 where it is transparent.
 	rgb_color _ColorAt(int32 x, int32 y) const;
 	int32 _Width() const { return fWidth; }
 	int32 _Height() const { return fHeight; }
 
-	// Host: pixels that are filled in by a decoder the first time they are
+	// Pixels that are filled in by a decoder the first time they are
 	// needed, so that a bitmap that is never drawn costs no decoding. The
 	// decoder gets the data and writes the bits; on failure the bitmap is
 	// left transparent.
@@ -44,30 +54,13 @@ public:
 	void _SetPendingPixels(const uint8* data, size_t length,
 		pixel_decoder decoder);
 
-	// Host: the same picture with more pixels, for a display that draws a
-	// unit with more than one pixel. The source is asked once, the first
-	// time the bitmap is to cover at least width x height pixels, for a
-	// new bitmap of that picture at least that large; it returns null
-	// when it has none.
-	class DetailSource {
-	public:
-		virtual ~DetailSource() {}
-		virtual BBitmap* MakeDetail(int32 width, int32 height) = 0;
-	};
-	// Takes the source; any given before and its details go.
-	void _SetDetailSource(DetailSource* source);
-	// The detail made for width x height, or this bitmap itself when there
-	// is no source or it had none. The detail lives as long as this one.
-	const BBitmap* _Detail(int32 width, int32 height) const;
-
-	static constexpr int32 kMaxSide = 16384;
-
-private:
-	BBitmap(const BBitmap&);
-	BBitmap& operator=(const BBitmap&);
-
 	struct PendingPixels;
 	void _DecodePendingPixels() const;
+
+	// The same picture with more pixels, for a display that draws a unit
+	// with more than one pixel (BitmapPrivate.h).
+	void _SetDetailSource(BitmapDetailSource* source);
+	const BBitmap* _Detail(int32 width, int32 height) const;
 	struct Details;
 
 	BRect fBounds;

@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 #include <Font.h>
 #include <FontEngine.h>
+#include <FontPrivate.h>
 
 
 IntRect
@@ -445,16 +447,15 @@ Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 		return;
 	IntRect destination = ToPixels(units);
 	if (fScale != 1.0f) {
-		const BBitmap* detail = bitmap->_Detail(
-			(int32)ceilf(bitmap->_Width() * fScale),
-			(int32)ceilf(bitmap->_Height() * fScale));
-		IntRect whole(0, 0, bitmap->_Width() - 1, bitmap->_Height() - 1);
+		int64 width = BitmapPrivate::Width(bitmap);
+		int64 height = BitmapPrivate::Height(bitmap);
+		const BBitmap* detail = BitmapPrivate::Detail(bitmap,
+			(int32)ceilf(width * fScale), (int32)ceilf(height * fScale));
+		IntRect whole(0, 0, (int32)width - 1, (int32)height - 1);
 		if (detail != bitmap && !(source & whole).IsEmpty()) {
 			source = source & whole;
-			int64 width = bitmap->_Width();
-			int64 height = bitmap->_Height();
-			int64 detailWidth = detail->_Width();
-			int64 detailHeight = detail->_Height();
+			int64 detailWidth = BitmapPrivate::Width(detail);
+			int64 detailHeight = BitmapPrivate::Height(detail);
 			source = IntRect((int32)(source.left * detailWidth / width),
 				(int32)(source.top * detailHeight / height),
 				(int32)((source.right + 1) * detailWidth / width - 1),
@@ -462,7 +463,8 @@ Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 			bitmap = detail;
 		}
 	}
-	IntRect bounds(0, 0, bitmap->_Width() - 1, bitmap->_Height() - 1);
+	IntRect bounds(0, 0, BitmapPrivate::Width(bitmap) - 1,
+		BitmapPrivate::Height(bitmap) - 1);
 	if (source.IsEmpty() || (source & bounds).IsEmpty())
 		return;
 	IntRect area = destination & ToPixels(clip & Frame()) & _PixelFrame();
@@ -485,7 +487,8 @@ Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 				/ targetWidth;
 			if (sx < bounds.left || sx > bounds.right)
 				continue;
-			rgb_color color = bitmap->_ColorAt((int32)sx, (int32)sy);
+			rgb_color color = BitmapPrivate::ColorAt(bitmap, (int32)sx,
+				(int32)sy);
 			if (mode == B_OP_COPY) {
 				row[x] = Pack(color);
 				continue;
@@ -528,10 +531,9 @@ Canvas::DrawString(const BFont& font, const char* string, int32 length,
 			}
 		}
 	};
-	if (fScale == 1.0f) {
-		return font._Engine()->RenderString(string, length, font.Size(), x,
-			y, sink);
-	}
-	return font._Engine()->RenderString(string, length,
-		font.Size() * fScale, x * fScale, y * fScale, sink) / fScale;
+	FontEngine* engine = FontPrivate::Engine(&font);
+	if (fScale == 1.0f)
+		return engine->RenderString(string, length, font.Size(), x, y, sink);
+	return engine->RenderString(string, length, font.Size() * fScale,
+		x * fScale, y * fScale, sink) / fScale;
 }

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 #include <CompanionFinder.h>
 #include <File.h>
 #include <HostPath.h>
 #include <IconLoader.h>
 #include <Message.h>
+#include <NodePrivate.h>
 #include <Resources.h>
+#include <ResourcesPrivate.h>
 #include <TypeConstants.h>
 
 static const char kSignatureName[] = "BEOS:APP_SIG";
@@ -84,7 +87,7 @@ status_t
 BAppFileInfo::_SetToRunningImage()
 {
 	fFile = NULL;
-	return fStatus = fResources->_SetToRunningImage();
+	return fStatus = ResourcesPrivate::SetToRunningImage(fResources);
 }
 
 
@@ -258,7 +261,7 @@ LoadIconAt(const std::string& executable, const std::string& name,
 // installed beside the size asked for: the smallest that covers the
 // pixels it is drawn on, so that a 16 pixel icon at 2x is the 32 pixel
 // art.
-class ArtworkDetails : public BBitmap::DetailSource {
+class ArtworkDetails : public BitmapDetailSource {
 public:
 	ArtworkDetails(const std::string& executable, const std::string& name,
 		color_space space)
@@ -304,8 +307,8 @@ BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
 	for (const std::string& path : files) {
 		status = load_png_icon(path.c_str(), icon);
 		if (status == B_OK) {
-			icon->_SetDetailSource(new ArtworkDetails(executable, name,
-				icon->ColorSpace()));
+			BitmapPrivate::SetDetailSource(icon, new ArtworkDetails(
+				executable, name, icon->ColorSpace()));
 			return B_OK;
 		}
 		if (firstError == B_ENTRY_NOT_FOUND)
@@ -339,9 +342,9 @@ BAppFileInfo::_IconIdentity(std::string& executable, std::string& name) const
 	status_t status = GetSignature(signature);
 	if (status != B_OK)
 		return status;
-	if (fFile == NULL || fFile->_Path() == NULL)
+	if (fFile == NULL || NodePrivate::Path(fFile) == NULL)
 		return B_ENTRY_NOT_FOUND;
-	char* resolved = realpath(fFile->_Path(), NULL);
+	char* resolved = realpath(NodePrivate::Path(fFile), NULL);
 	if (resolved == NULL)
 		return B_ENTRY_NOT_FOUND;
 	executable = resolved;

@@ -45,7 +45,7 @@ IntRect pixel_rect(const BRect& rect);
 // spans the pixels from round(u * scale) to round((u + 1) * scale) - 1,
 // so neighbouring units tile without gaps at any scale. Text is
 // rendered at its size times the scale and bitmaps are drawn from their
-// detail (BBitmap::_Detail) when they have one, never scaled-up pixels.
+// detail (BitmapPrivate::Detail) when they have one, never scaled-up pixels.
 // Width(), Height(), Bits(), PixelAt() and TakeDirty() are in display
 // pixels, as the backend takes them; Frame() is in units.
 class Canvas {

@@ -8,11 +8,13 @@
 #include <set>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
 #include <ScaledDisplay.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "CaseName.h"
 #include "FakeDisplay.h"
@@ -240,8 +242,8 @@ TEST_P(ScaledDisplayTest, TextIsRenderedAtTheScaledSize)
 	};
 
 	BWindow* plain = new ScaledWindow(BRect(0, 0, 39, 29), draw);
-	plain->_RenderToCanvas();
-	const Canvas* canvas = plain->_Canvas();
+	WindowPrivate::RenderToCanvas(plain);
+	const Canvas* canvas = WindowPrivate::GetCanvas(plain);
 	int32 plainEdges;
 	int32 plainHeight = inkHeight([&](int32 x, int32 y) {
 		return canvas->PixelAt(x, y); }, 40, 30, &plainEdges);
@@ -269,7 +271,7 @@ namespace {
 
 // Two colours in stripes one pixel wide: what an enlarged copy cannot
 // show.
-class StripedDetails : public BBitmap::DetailSource {
+class StripedDetails : public BitmapDetailSource {
 public:
 	StripedDetails(std::atomic<int>* asked) : fAsked(asked) {}
 
@@ -300,7 +302,7 @@ TEST_P(ScaledDisplayTest, BitmapsAreDrawnFromTheirDetail)
 	std::atomic<int> asked(0);
 	BBitmap icon(BRect(0, 0, 3, 3), B_RGB32);
 	memset(icon.Bits(), 0, icon.BitsLength());
-	icon._SetDetailSource(new StripedDetails(&asked));
+	BitmapPrivate::SetDetailSource(&icon, new StripedDetails(&asked));
 	ScaledWindow* window = new ScaledWindow(BRect(0, 0, 19, 9),
 		[&](BView* view) { view->DrawBitmap(&icon, BPoint(2, 2)); });
 	std::shared_ptr<FakeWindowRecord> record = Show(window);
