@@ -344,6 +344,7 @@ class ScaleTest(SandboxTest):
                 self.desktop.click(window, scaled(ICON[0], scale),
                                    scaled(ICON[1], scale))
                 menu = self.desktop.wait_popup()[0]
+                menu_place = self.desktop.geometry(menu)[:2]
                 menu_size = self.desktop.geometry(menu)[2:]
                 picture = Picture(menu)
                 menu_ink = picture.ink_rows(0, 0, picture.width,
@@ -358,6 +359,9 @@ class ScaleTest(SandboxTest):
                 self.desktop.key("Return")
                 wait_for(lambda: len(self.desktop.windows_named("Haulport"))
                          == 1, timeout=10)
+                # Under the menu bar, at the window's left edge.
+                self.assertEqual(menu_place, (scaled(300, scale),
+                                              scaled(222, scale)))
                 seen[dpi] = (menu_size, menu_ink, alert_size)
                 self.quit(process, window)
         (menu1, ink1, alert1), (menu2, ink2, alert2) = seen[96], seen[192]
