@@ -124,24 +124,31 @@ programs = [
 ]
 
 
+def interleaved(entries, env, label):
+    """Each entry (name, prepare, command) launched in turn, runs times;
+    prints and returns the medians."""
+    # The warm runs find the cache that the run before them left.
+    stop(launch([program], env)[1])
+    times = {name: [] for name, _, _ in entries}
+    for _ in range(runs):
+        for name, prepare, command in entries:
+            elapsed, process = launch(command, prepare(env))
+            stop(process)
+            times[name].append(elapsed)
+    medians = {name: statistics.median(values)
+               for name, values in times.items()}
+    for name, values in times.items():
+        print("  %-18s %9.1f %9.1f %9.1f  ms  (%s, %d runs)"
+              % (name, medians[name], min(values), max(values), label,
+                 len(values)))
+    return medians
+
+
 def table(title):
     print(title)
-    print("  %-16s %9s %9s %9s" % ("", "median", "min", "max"))
+    print("  %-18s %9s %9s %9s" % ("", "median", "min", "max"))
     for locale, env in locales.items():
-        # The warm runs find the cache that the run before them left.
-        stop(launch([program], env)[1])
-        times = {name: [] for name, _, _ in programs}
-        for _ in range(runs):
-            for name, prepare, command in programs:
-                elapsed, process = launch(command, prepare(env))
-                stop(process)
-                times[name].append(elapsed)
-        medians = {name: statistics.median(values)
-                   for name, values in times.items()}
-        for name, values in times.items():
-            print("  %-16s %9.1f %9.1f %9.1f  ms  (%s, %d runs)"
-                  % (name, medians[name], min(values), max(values), locale,
-                     len(values)))
+        medians = interleaved(programs, env, locale)
         print("  ratios (%s): warm / bare Xlib %.2f, cold / warm %.2f,"
               " warm / xmessage %.2f"
               % (locale, medians["Haulport, warm"] / medians["bare Xlib"],
@@ -211,20 +218,10 @@ def scale_table(title):
         ("Xft dialog, 192", lambda env: env, [xft, "674", "268", "24"]),
     ]
     print(title)
-    stop(launch([program], env)[1])
-    times = {name: [] for name, _, _ in entries}
-    for _ in range(runs):
-        for name, prepare, command in entries:
-            elapsed, process = launch(command, prepare(env))
-            stop(process)
-            times[name].append(elapsed)
+    print("  %-18s %9s %9s %9s" % ("", "median", "min", "max"))
+    medians = interleaved(entries, env, "C.UTF-8")
     root.delete_property(RESOURCES)
     connection.sync()
-    medians = {name: statistics.median(values)
-               for name, values in times.items()}
-    for name, values in times.items():
-        print("  %-18s %9.1f %9.1f %9.1f  ms  (%d runs)"
-              % (name, medians[name], min(values), max(values), len(values)))
     print("  ratios: 192 / 96 dpi %.2f, 192 dpi / Xft dialog %.2f,"
           " 96 dpi / Xft dialog %.2f"
           % (medians["Haulport, 192 dpi"] / medians["Haulport, 96 dpi"],

@@ -8,14 +8,13 @@ import subprocess
 import time
 import unittest
 
-from harness import BUILD_DIR, SandboxTest, wait_for, write_frame
+from harness import BUILD_DIR, MODULE, SandboxTest, wait_for, write_frame
 
 from Xlib import X, Xatom
 
 from terminals import start_display
 from xdesktop import Desktop
 
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
 HAVE_DISPLAY = bool(shutil.which("Xvfb")) and os.path.exists(MODULE)
 SCREENSHOTS = os.environ.get("MOSSGATE_SCREENSHOTS",
                              os.path.join(BUILD_DIR, "screenshots"))
