@@ -21,7 +21,7 @@ TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
 	fonts-liberation fonts-freefont-ttf"
-BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
+BENCH_PACKAGES="libbenchmark-dev libxft-dev hyperfine python3 python3-xlib attr xvfb
 	x11-utils openbox"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
 FUZZ_PACKAGES="clang"
