@@ -14,6 +14,9 @@ const HandlerProfile kHaulportProfile = {
 	.loginOption = NULL,
 	.clientFetchesHostPaths = true,
 	.clientCommandWords = NULL,
+	.portOption = NULL,
+	.clientExpandsNames = false,
+	.userHasParameters = false,
 	.helpButtonLabel = "Right",
 	.aboutText =
 		"Haulport 1.0\n"

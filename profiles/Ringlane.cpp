@@ -17,6 +17,9 @@ const HandlerProfile kRinglaneProfile = {
 	.loginOption = "-l",
 	.clientFetchesHostPaths = false,
 	.clientCommandWords = kTelnetCommandWords,
+	.portOption = NULL,
+	.clientExpandsNames = false,
+	.userHasParameters = false,
 	.helpButtonLabel = "I see",
 	.aboutText =
 		"Ringlane 1.0\n"
