@@ -39,6 +39,7 @@ struct HandlerProfile {
 	// the URL names is shown before the client starts.
 	bool userHasParameters;
 	const char* helpButtonLabel;
+	// The credit below the version line, which the version resource gives.
 	const char* aboutText;
 	const char* helpText;
 };
