@@ -118,6 +118,21 @@ public:
 	}
 	virtual ~FieldWindow() { RemoveHandler(&fSync); }
 
+	// Shows the window, the field focused with a selection, and types.
+	void Type(const char* clipboard, int32 start, int32 end,
+		const std::vector<Key>& keys)
+	{
+		if (clipboard != NULL)
+			null_display_backend()->SetClipboardText(clipboard, -1);
+		fControl->MakeFocus(true);
+		fControl->TextView()->Select(start, end);
+		Show();
+		for (const Key& key : keys) {
+			BMessage message = KeyMessage(key.bytes.c_str(), key.modifiers);
+			PostMessage(&message);
+		}
+	}
+
 	BTextControl* fControl;
 	QueueSync fSync;
 };
@@ -134,18 +149,10 @@ protected:
 TEST_P(TextViewTest, KeysAndClipboardEditTheField)
 {
 	const EditCase& test = GetParam();
-	if (test.clipboard != NULL)
-		null_display_backend()->SetClipboardText(test.clipboard, -1);
 	FieldWindow* window = new FieldWindow(300);
 	BTextView* text = window->fControl->TextView();
 	window->fControl->SetText(test.initial);
-	window->fControl->MakeFocus(true);
-	text->Select(test.start, test.end);
-	window->Show();
-	for (const Key& key : test.keys) {
-		BMessage message = KeyMessage(key.bytes.c_str(), key.modifiers);
-		window->PostMessage(&message);
-	}
+	window->Type(test.clipboard, test.start, test.end, test.keys);
 	ASSERT_TRUE(window->fSync.Sync());
 	ASSERT_TRUE(window->Lock());
 	EXPECT_STREQ(text->Text(), test.text);
@@ -348,8 +355,6 @@ protected:
 TEST_P(TextLimitTest, KeepsAtMostMaxBytes)
 {
 	const LimitCase& test = GetParam();
-	if (test.clipboard != NULL)
-		null_display_backend()->SetClipboardText(test.clipboard, -1);
 	FieldWindow* window = new FieldWindow(300);
 	Counter counter;
 	window->AddHandler(&counter);
@@ -360,13 +365,7 @@ TEST_P(TextLimitTest, KeepsAtMostMaxBytes)
 	control->SetRefusalMessage(new BMessage(kMsgRefused));
 	control->SetModificationMessage(new BMessage(kMsgChanged));
 	control->SetTarget(&counter);
-	control->MakeFocus(true);
-	text->Select(test.start, test.end);
-	window->Show();
-	for (const Key& key : test.keys) {
-		BMessage message = KeyMessage(key.bytes.c_str(), key.modifiers);
-		window->PostMessage(&message);
-	}
+	window->Type(test.clipboard, test.start, test.end, test.keys);
 	ASSERT_TRUE(window->fSync.Sync());
 	// The field's messages were posted behind the first sync.
 	ASSERT_TRUE(window->fSync.Sync());
