@@ -78,10 +78,11 @@ protected:
 	virtual bool _WantsNavigationKey(char key) const;
 	// Host: text was refused for the byte limit, after the beep.
 	virtual void _TextRefused();
-	// Host: the modifiers of the event being handled.
-	uint32 _CurrentModifiers() const;
 
 private:
+	// The modifiers of the event being handled.
+	uint32 _CurrentModifiers() const;
+
 	struct Line {
 		int32 start;
 		int32 end;
