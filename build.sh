@@ -22,7 +22,7 @@ TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
 	fonts-liberation fonts-freefont-ttf"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
-	x11-utils openbox"
+	x11-utils openbox xfce4-terminal dbus"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
 FUZZ_PACKAGES="clang"
 MATRIX_PACKAGES="python3 xvfb xdotool dbus xterm rxvt-unicode alacritty kitty

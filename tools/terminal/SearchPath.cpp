@@ -3,21 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "XdgFolders.h"
+
 
 SearchPath::SearchPath(const char* variable)
 {
-	std::string folders = variable != NULL ? variable : "";
-	size_t start = 0;
-	while (start < folders.size()) {
-		size_t end = folders.find(':', start);
-		if (end == std::string::npos)
-			end = folders.size();
-		std::string folder = folders.substr(start, end - start);
+	for (std::string folder : split_list(variable != NULL ? variable : "")) {
 		while (folder.size() > 1 && folder.back() == '/')
 			folder.pop_back();
-		if (!folder.empty() && folder[0] == '/')
+		if (folder[0] == '/')
 			fFolders.push_back(folder);
-		start = end + 1;
 	}
 }
 
@@ -39,21 +34,6 @@ SearchPath::Find(const std::string& name, std::string& path) const
 			path = candidate;
 			return true;
 		}
-	}
-	return false;
-}
-
-
-bool
-SearchPath::Holds(const std::string& path) const
-{
-	size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return false;
-	std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-	for (const std::string& own : fFolders) {
-		if (own == folder)
-			return true;
 	}
 	return false;
 }

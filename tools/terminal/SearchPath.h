@@ -15,9 +15,6 @@ public:
 	// as it stands. True when it is an executable file there.
 	bool Find(const std::string& name, std::string& path) const;
 
-	// Whether path lies directly in one of the folders.
-	bool Holds(const std::string& path) const;
-
 	static bool IsExecutableFile(const std::string& path);
 
 private:

@@ -95,8 +95,11 @@ WindowCommand::Arguments(const Candidate& candidate,
 		convention.titleByEscape || !titleOption, request);
 	if (convention.commandAsOneLine) {
 		std::string line;
-		for (const std::string& word : inner)
-			line += (line.empty() ? "" : " ") + Quoted(word);
+		for (const std::string& word : inner) {
+			if (!line.empty())
+				line += ' ';
+			line += Quoted(word);
+		}
 		words.push_back(line);
 	} else
 		words.insert(words.end(), inner.begin(), inner.end());

@@ -42,18 +42,22 @@ static void
 PrintUsage(FILE* stream)
 {
 	fputs(kUsage, stream);
-	std::string line = " ";
+	size_t column = 0;
 	for (const EmulatorKind& kind : emulator_kinds()) {
-		std::string name = std::string(" ") + kind.name
-			+ (kind.waylandOnly ? " (under Wayland)" : "")
-			+ (&kind == &emulator_kinds().back() ? "" : ",");
-		if (line.size() + name.size() > 74) {
-			fprintf(stream, "%s\n", line.c_str());
-			line = " ";
+		bool last = &kind == &emulator_kinds().back();
+		const char* note = kind.waylandOnly ? " (under Wayland)" : "";
+		size_t width = 1 + strlen(kind.name) + strlen(note) + (last ? 0 : 1);
+		if (column > 0 && column + width > 74) {
+			fputc('\n', stream);
+			column = 0;
 		}
-		line += name;
+		if (column == 0) {
+			fputc(' ', stream);
+			column = 1;
+		}
+		fprintf(stream, " %s%s%s", kind.name, note, last ? "\n" : ",");
+		column += width;
 	}
-	fprintf(stream, "%s\n", line.c_str());
 	fputs(kUsageEnd, stream);
 }
 
