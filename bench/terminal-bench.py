@@ -28,7 +28,7 @@ from Xlib.ext import damage  # noqa: E402
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
 os.environ.setdefault("MOSSGATE_BUILD_DIR", build)
-from terminals import TerminalBox  # noqa: E402
+from terminals import TerminalBox, session_bus  # noqa: E402
 
 connection = xdisplay.Display()
 # Windows that cannot report drawing (input-only ones) answer BadMatch:
@@ -111,15 +111,6 @@ def end_group(process):
         except ProcessLookupError:
             return
         time.sleep(0.002)
-
-
-def session_bus(box):
-    out = subprocess.run(
-        ["dbus-daemon", "--session", "--fork", "--print-address=1",
-         "--print-pid=1", "--address=unix:tmpdir=" + box.root],
-        capture_output=True, text=True, timeout=20,
-        env={"PATH": "/usr/bin:/bin", "HOME": box.root}).stdout.split()
-    return int(out[1]), out[0]
 
 
 def compare(box, emulator, by_hand, bus):

@@ -18,8 +18,8 @@ os.environ.setdefault("MOSSGATE_BUILD_DIR", os.path.abspath(
     sys.argv[1] if len(sys.argv) > 1 else "build"))
 
 from harness import wait_for  # noqa: E402
-from terminals import (TerminalBox, start_display,  # noqa: E402
-                       window_titles)
+from terminals import (TerminalBox, session_bus,  # noqa: E402
+                       start_display, window_titles)
 
 TITLE = "Haulport 'q' $x"
 
@@ -46,18 +46,6 @@ EMULATORS = [
     ("konsole", ["konsole"], "/usr/bin/konsole", "{} \u2014 Konsole"),
     ("foot", ["foot", "footclient"], "/usr/bin/foot", "{}"),
 ]
-
-
-def session_bus(box):
-    """A session bus of the case's own: (process id, address)."""
-    out = subprocess.run(
-        ["dbus-daemon", "--session", "--fork", "--print-address=1",
-         "--print-pid=1", "--address=unix:tmpdir=" + box.root],
-        capture_output=True, text=True, timeout=20,
-        env={"PATH": "/usr/bin:/bin", "HOME": box.root,
-             "DISPLAY": box.display, "LANG": "C.UTF-8",
-             "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
-    return int(out[1]), out[0]
 
 
 def run_case(emulator, files, alternative, shown, way):

@@ -125,6 +125,18 @@ class TerminalBox:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def session_bus(box):
+    """A session bus of the box's own: (process id, address)."""
+    out = subprocess.run(
+        ["dbus-daemon", "--session", "--fork", "--print-address=1",
+         "--print-pid=1", "--address=unix:tmpdir=" + box.root],
+        capture_output=True, text=True, timeout=20,
+        env={"PATH": "/usr/bin:/bin", "HOME": box.root,
+             "DISPLAY": box.display or "", "LANG": "C.UTF-8",
+             "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
+    return int(out[1]), out[0]
+
+
 def window_titles(display):
     """The names of the mapped windows on display."""
     result = subprocess.run(

@@ -49,18 +49,21 @@ Candidate::ForLauncher(LauncherConventions conventions,
 }
 
 
-// An emulator the table knows to take no title as plain text (konsole,
-// tilix) gets it by escape whatever its entry declares.
+// An emulator the table knows is called by its row, with the entry's
+// own words: the row knows what the entry's keys cannot say (sakura's -e
+// joins the words it is given, konsole's title option reads settings out
+// of the title). Another gets the options its entry declares, and the
+// title from inside where it declares none.
 Candidate
 Candidate::ForEntry(const DesktopEntry& entry, const std::string& program)
 {
-	const EmulatorKind* kind = emulator_kind_for_file(program);
-	bool plainTitle = kind == NULL || kind->conventions[0].titleOption != NULL;
 	std::vector<std::string> ownWords(entry.Command().begin() + 1,
 		entry.Command().end());
-	Candidate candidate = {program, ownWords, {}, kind == NULL,
-		kind != NULL && kind->waylandOnly};
-	candidate.conventions.push_back(Convention(
-		plainTitle ? entry.TitleOption() : "", entry.CommandOption()));
+	const EmulatorKind* kind = emulator_kind_for_file(program);
+	if (kind != NULL)
+		return ForKind(*kind, program, ownWords);
+	Candidate candidate = {program, ownWords, {}, true, false};
+	candidate.conventions.push_back(Convention(entry.TitleOption(),
+		entry.CommandOption()));
 	return candidate;
 }

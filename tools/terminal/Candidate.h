@@ -31,6 +31,7 @@ struct Candidate {
 	static Candidate ForLauncher(LauncherConventions conventions,
 		const std::string& program, const std::vector<std::string>& ownWords);
 	// A terminal's desktop entry, its Exec program found at program.
+	// Its title option, if any, may read more than text in a title.
 	static Candidate ForEntry(const DesktopEntry& entry,
 		const std::string& program);
 
