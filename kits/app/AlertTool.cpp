@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <CompanionFinder.h>
@@ -17,14 +18,20 @@ static const char kAlertName[] = "mossgate-alert";
 
 
 bool
-find_alert_tool(std::string& path)
+find_alert_tool(const char* programName, std::string& path)
 {
 	CompanionFinder finder;
 	finder.AddOverride("MOSSGATE_ALERT");
 	finder.AddBesideExecutable(kAlertName);
 	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
 		+ kAlertName);
-	return finder.Find(X_OK, path) == B_OK;
+	if (finder.Find(X_OK, path) == B_OK)
+		return true;
+	std::string discounted = finder.Discounted(X_OK);
+	if (!discounted.empty())
+		fprintf(stderr, "%s: no dialog shown: %s\n", programName,
+			discounted.c_str());
+	return false;
 }
 
 

@@ -34,7 +34,7 @@ ShowCollected()
 	if (sMessages == NULL || sMessages->empty())
 		return;
 	std::string tool;
-	if (StartedFromDesktop() && find_alert_tool(tool))
+	if (StartedFromDesktop() && find_alert_tool(sTitle->c_str(), tool))
 		show_alert(tool, *sTitle, *sMessages);
 	sMessages->clear();
 }

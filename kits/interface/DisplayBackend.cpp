@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <AlertPrivate.h>
 #include <Application.h>
 #include <Beep.h>
 #include <CompanionFinder.h>
@@ -132,7 +132,7 @@ DisplayLost()
 	// no one can do now: it goes as if it had been closed. This runs in
 	// the display's event thread, while windows may be going away in
 	// theirs: the alerts are reached through their own list.
-	BAlert::_PostToAll(B_QUIT_REQUESTED);
+	AlertPrivate::PostToAll(B_QUIT_REQUESTED);
 	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 
@@ -174,7 +174,7 @@ LoadBackend()
 	std::string path;
 	if (finder.Find(R_OK, path) != B_OK) {
 		SetFailure("the display module " kDisplayModuleName
-			" is not in any of " + finder.PlacesLooked());
+			" is not in any of " + finder.PlacesLooked(R_OK));
 		return NULL;
 	}
 	void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -9,15 +9,13 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (BUILD_DIR, SandboxTest, exit_status, is_private,
-                     program_path, wait_for)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, SandboxTest,
+                     exit_status, is_private, program_path, wait_for)
 
 from xdesktop import xdotool
 
 OPTION = 'a host or port that begins with "-" would be read as an option'
 URLS = ["ftp://-a:21", "ftp://-b"]
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 
 
 def refusal(url):
@@ -112,6 +110,25 @@ class ReportErrorTest(SandboxTest):
         self.assertEqual(result.stderr.decode(),
                          "Haulport: %s\n" % refusal(URLS[0]))
 
+    def test_a_dialog_tool_that_does_not_count_is_named_with_why(self):
+        # Beside the program, in a folder anybody may write to: the one
+        # line that says why there is no dialog.
+        alert = os.path.join(self.box.bin, "mossgate-alert")
+        with open(alert, "w") as f:
+            f.write("#!/bin/sh\ntouch '%s/ran'\n" % self.box.records)
+        os.chmod(alert, 0o755)
+        os.chmod(self.box.bin, 0o777)
+        result = self.box.run(self.haulport, URLS[0], env=self.env(
+            DISPLAY=":99", MOSSGATE_ALERT=None))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: %s\nHaulport: no dialog shown: %s "
+                         "(skipped: %s is writable by others; chmod go-w "
+                         "%s)\n" % (refusal(URLS[0]), alert, self.box.bin,
+                                     self.box.bin))
+        self.assertFalse(os.path.exists(os.path.join(self.box.records,
+                                                     "ran")))
+
     def test_the_run_ends_while_the_dialog_stays_open_detached(self):
         hold = os.path.join(self.box.root, "hold")
         open(hold, "w").close()
@@ -129,7 +146,7 @@ class ReportErrorTest(SandboxTest):
         self.assertTrue(os.path.exists("/proc/" + pid))
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the test session's display")
 @unittest.skipUnless(is_private(program_path("mossgate-alert")),
                      "the build folder is open to others")
 class RealDialogTest(SandboxTest):

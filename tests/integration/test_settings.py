@@ -4,7 +4,6 @@ programs and reinstalls."""
 
 import math
 import os
-import pwd
 import random
 import shutil
 import signal
@@ -13,16 +12,13 @@ import subprocess
 import time
 import unittest
 
-from harness import (BUILD_DIR, Sandbox, SandboxTest, exit_status,
-                     read_frame, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, Sandbox, SandboxTest,
+                     exit_status, read_frame, start_window, write_frame)
 from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
 STORED = (10, 20, 500, 180)
 ATTRIBUTE = "user.haulport:dir"
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-# The test session's X server, 1280x800: nothing else types into it.
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 # The window as it first opens, and where its "Local dir" field is.
 DEFAULT_GEOMETRY = (300, 200, 337, 134)
 FIELD = (120, 21 + 2 + 5 + 60 + 10)
@@ -46,22 +42,10 @@ class WindowRuns:
         icons = os.path.join(box.root, "share", "icons")
         if not os.path.isdir(icons):
             shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"), icons)
-        path = os.path.join(box.bin, program)
-        command = [path]
-        if box.owner is not None:
-            entry = pwd.getpwnam(box.owner)
-            command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
-                       str(entry.pw_gid), "--clear-groups", "--", path]
-        env = box.env(DISPLAY=os.environ["DISPLAY"],
-                      MOSSGATE_DISPLAY_MODULE=MODULE,
-                      MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
-        process = subprocess.Popen(command, env=env, cwd=box.home,
-                                   stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        window = desktop.wait_window(program)[0]
-        desktop.focus(window)
+        process, window = start_window(
+            self, box, desktop, os.path.join(box.bin, program),
+            stderr=subprocess.PIPE,
+            MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
         return desktop, window, process
 
     def quit_window(self, desktop, process):
@@ -326,7 +310,8 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
         self.assertEqual(script_line(box, 1), "cd /srv/shared")
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
     def test_edited_value_is_the_users_own(self):
         box, program = self.shared_program()
@@ -366,7 +351,8 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
         self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class ShownFrameTest(WindowRuns, SandboxTest):
     """A stored frame, and where the window opens with it on the tests'
     1280x800 screen, its panel drawn in place."""
@@ -403,6 +389,50 @@ class ShownFrameTest(WindowRuns, SandboxTest):
                 self.assertEqual(read_frame(settings),
                                  (left, top, left + width - 1,
                                   top + height - 1))
+
+
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
+class FieldWidthTest(WindowRuns, SandboxTest):
+    """The Local dir field spans the window at whatever width it opens
+    with and follows every resize: its right edge 14 px from the window's,
+    its label whole."""
+
+    LABEL = (0, FIELD[1] - 10, FIELD[0] - 10, 20)
+
+    def measure(self, desktop, window):
+        width = desktop.geometry(window)[2]
+        row = desktop.pixels(window, 0, FIELD[1], width, 1)[0]
+        panel = desktop.pixel(window, FIELD[0], FIELD[1] + 20)
+        self.assertEqual(row[FIELD[0]], (255, 255, 255))
+        edge = FIELD[0]
+        while edge + 1 < width and row[edge + 1] != panel:
+            edge += 1
+        return width - edge, desktop.pixels(window, *self.LABEL)
+
+    def test_field_follows_stored_width_and_resizes(self):
+        first_label = None
+        for stored in (337, 480, 600, 801):
+            with self.subTest(stored=stored):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                box.install("Haulport")
+                write_frame(box.settings_file("Haulport"), 20, 30,
+                            20 + stored - 1, 30 + 133)
+                desktop, window, process = self.start_window(box, "Haulport")
+                try:
+                    seen = []
+                    for width in (stored, 337, 700, stored):
+                        if desktop.geometry(window)[2] != width:
+                            desktop.resize(window, width, 134)
+                        self.assertEqual(desktop.geometry(window)[2], width)
+                        margin, label = self.measure(desktop, window)
+                        first_label = first_label or label
+                        seen.append((width, margin, label == first_label))
+                finally:
+                    self.quit_window(desktop, process)
+                self.assertEqual(seen, [(width, 14, True) for width in
+                                        (stored, 337, 700, stored)])
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ x-terminal-emulator; settings files someone else could change, or that
 are not whole, count not at all; nothing runs from a PATH entry that is
 not absolute. Real emulators under a private X server."""
 
+import itertools
 import os
 import shutil
 import subprocess
@@ -33,6 +34,10 @@ exec xterm -e "$@"
 # A program that records that it ran, where no emulator should be run.
 PLANTED = "#!/bin/sh\ntouch '%s'\nexit 1\n"
 
+# Titles of their own across the tests, which share the X server, where
+# the windows of earlier cases may still be open.
+NUMBERS = itertools.count(1)
+
 ENTRY = """[Desktop Entry]
 Type=Application
 Name=%s
@@ -56,7 +61,6 @@ class TerminalChoiceTest(unittest.TestCase):
         self.emulators = self.box.folder("emulators", {
             name: shutil.which(name)
             for name in ("xterm", "sakura", "lxterminal")})
-        self.case = 0
 
     def private(self, name, mode=0o755):
         path = os.path.join(self.box.root, name)
@@ -80,9 +84,9 @@ class TerminalChoiceTest(unittest.TestCase):
     def open_window(self, folders, cwd=None, **env):
         """Runs the stand-in on a script in Mossgate_Haulport; returns
         the result and the class of the window that ran it."""
-        self.case += 1
-        title = "Haulport %d 'q' $x" % self.case
-        script, canary = self.box.script(str(self.case),
+        number = next(NUMBERS)
+        title = "Haulport %d 'q' $x" % number
+        script, canary = self.box.script(str(number),
                                          folder="Mossgate_Haulport")
         with tempfile.TemporaryFile() as err:
             result = subprocess.run(
@@ -142,9 +146,9 @@ class TerminalChoiceTest(unittest.TestCase):
                 launcher = self.private("launcher-%s" % semicolon)
                 self.write(os.path.join(launcher, "xdg-terminal-exec"),
                            XDG_TERMINAL_EXEC % record, 0o755)
-                self.case += 1
-                title = "Haulport %d%s" % (self.case, ";x" * semicolon)
-                script, canary = self.box.script(str(self.case),
+                number = next(NUMBERS)
+                title = "Haulport %d%s" % (number, ";x" * semicolon)
+                script, canary = self.box.script(str(number),
                                                  folder="Mossgate_Haulport")
                 result, _ = self.box.stand_in(title, script, self.box.env(
                     [launcher, self.emulators]))
@@ -220,8 +224,9 @@ class TerminalChoiceTest(unittest.TestCase):
         result, shown = self.open_window([alternative, self.emulators], **env)
         self.assertEqual(shown, "XTerm")
         self.assertFalse(os.path.exists(mark))
-        self.assertIn("skipped %s/applications/evil.desktop: another user"
-                      " could change it" % env["XDG_DATA_HOME"],
+        self.assertIn("skipped %s/applications/evil.desktop: someone else"
+                      " could change it: %s is writable by others; chmod"
+                      " go-w %s" % ((env["XDG_DATA_HOME"],) * 3),
                       result.stderr)
 
     def test_malformed_settings_are_skipped_whole(self):

@@ -20,10 +20,10 @@ ConfigFile::Read(const std::string& path, std::string& text,
 		return errno == ENOENT || errno == ENOTDIR ? B_ENTRY_NOT_FOUND
 			: b_from_errno(errno);
 	std::string resolved;
-	if (!CompanionFinder::IsTrusted(path, &resolved)) {
-		refusal = "another user could change it (it, or a folder above it,"
-			" belongs to someone other than you and root, or others may"
-			" write to it)";
+	CompanionFinder::Refusal why;
+	if (!CompanionFinder::IsTrusted(path, &resolved, &why)) {
+		refusal = why.reason.empty() ? "it is not a plain file"
+			: "someone else could change it: " + why.Text();
 		return B_NOT_ALLOWED;
 	}
 	// The links are resolved and checked: the file opened is the one

@@ -26,7 +26,7 @@ FailureNotice::Show(const std::string& title, const std::string& reasons,
 	std::string summary = title + ": no terminal window";
 	std::string tool;
 	if (x11) {
-		if (find_alert_tool(tool))
+		if (find_alert_tool("mossgate-terminal", tool))
 			show_alert(tool, summary, text);
 	} else if (wayland)
 		DesktopNotification::Send(summary, text, path);

@@ -8,8 +8,12 @@
 
 // $MOSSGATE_ALERT when set (the only place tried then), else beside the
 // running executable or in the folder the programs were installed in,
-// only where no other user can write. False when there is none.
-bool find_alert_tool(std::string& path);
+// where it passes the trust rule. False when there is none: without it
+// the messages are on standard error only, which a desktop may keep in a
+// log, so a tool that is there but does not count is named there, after
+// "programName: no dialog shown: ", with the reason and the fix; one
+// that is simply missing adds nothing.
+bool find_alert_tool(const char* programName, std::string& path);
 
 // Shows the dialog and returns at once: it runs in a session of its
 // own, with default signals and /dev/null for its standard files, so

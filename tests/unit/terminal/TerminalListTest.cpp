@@ -157,7 +157,8 @@ TEST(TerminalListChoiceTest, TheMostImportantListDecides)
 	EXPECT_NE(said.find("skipped " + root / "system/gnome-xdg-terminals.list"
 		+ ": line 2 is not a desktop entry ID"), std::string::npos) << said;
 	EXPECT_NE(said.find("skipped " + root / "shared/xdg-terminals.list"
-		+ ": another user could change it"), std::string::npos) << said;
+		+ ": someone else could change it: " + root / "shared/xdg-terminals.list"
+		+ " is writable by others; chmod go-w"), std::string::npos) << said;
 }
 
 
