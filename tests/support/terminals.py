@@ -108,7 +108,8 @@ class TerminalBox:
         env.update({k: v for k, v in extra.items() if v is not None})
         return env
 
-    def stand_in(self, title, script, env, stand_in=None, timeout=60):
+    def stand_in(self, title, script, env, stand_in=None, timeout=60,
+                 cwd=None):
         """Runs the stand-in as the programs do; returns the result and
         the seconds it took."""
         started = time.monotonic()
@@ -116,7 +117,8 @@ class TerminalBox:
             result = subprocess.run(
                 [stand_in or program_path("mossgate-terminal"), "-t", title,
                  script], env=env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=err, timeout=timeout)
+                stdout=subprocess.DEVNULL, stderr=err, timeout=timeout,
+                cwd=cwd)
             err.seek(0)
             result.stderr = err.read().decode(errors="replace")
         return result, time.monotonic() - started
@@ -147,10 +149,28 @@ def window_titles(display):
     for window in result.stdout.split():
         name = subprocess.run(["xdotool", "getwindowname", window],
                               env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
-                              capture_output=True, text=True, timeout=20)
+                              capture_output=True, timeout=20)
         if name.returncode == 0:
-            titles.append(name.stdout.rstrip("\n"))
+            titles.append(compound_text(name.stdout.rstrip(b"\n")))
     return titles
+
+
+def compound_text(name):
+    """A window name as text. xdotool hands over the bytes of the name
+    property: UTF-8 from most emulators, COMPOUND_TEXT from xterm, which
+    is Latin-1 with the characters beyond it in UTF-8 between ESC % G and
+    ESC % @."""
+    def outside(part):
+        try:
+            return part.decode()
+        except UnicodeDecodeError:
+            return part.decode("latin-1")
+    parts = name.split(b"\x1b%G")
+    text = outside(parts[0])
+    for part in parts[1:]:
+        utf8, _, rest = part.partition(b"\x1b%@")
+        text += utf8.decode(errors="replace") + outside(rest)
+    return text
 
 
 def wait_title(display, wanted, timeout=20):
