@@ -20,7 +20,13 @@ from harness import wait_for  # noqa: E402
 from terminals import (TerminalBox, session_bus,  # noqa: E402
                        start_display, window_titles)
 
-TITLE = "Haulport 'q' $x"
+# A name a copy of the program may have: konsole's profile settings,
+# $(), backquotes, a line break, C0 and C1 controls and a byte that is
+# not UTF-8. The window shows it as text, and nothing in it runs.
+TITLE = ("Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED) `touch PWNED`"
+         " 'q'=\"\n\x1b[31m\u009b32m\udcff")
+SHOWN = ("Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED) `touch PWNED`"
+         " 'q'=\"[31m32m\ufffd")
 
 # Name, the files the package puts on PATH, what the alternative points to,
 # and the title the emulator shows around the one it is given.
@@ -67,24 +73,27 @@ def run_case(emulator, files, alternative, shown, way):
             [os.path.join(os.environ["MOSSGATE_BUILD_DIR"],
                           "mossgate-terminal"), "-t", TITLE, script],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE, start_new_session=True, text=True)
+            stderr=subprocess.PIPE, start_new_session=True, text=True,
+            cwd=box.root)
         _, stderr = process.communicate(timeout=60)
         seconds = time.monotonic() - started
         ran = wait_for(lambda: os.path.exists(canary), 15)
-        wanted = shown.format(TITLE)
+        wanted = shown.format(SHOWN)
         titles = wait_for(lambda: [t for t in window_titles(display)
-                                   if TITLE in t], 10) or []
+                                   if "Haulport" in t], 10) or []
         if process.returncode != 0:
             said = " ".join(stderr.split())
-            said = said.split(TITLE + "\":", 1)[-1].split(" Install xterm")[0]
+            said = said.split(SHOWN + "\":", 1)[-1].split(" Install xterm")[0]
             return "fails (%.1f s): %s" % (seconds, said.strip()[:200])
         if not ran:
             return "no script ran; windows: %s" % titles
+        if any("PWNED" in leaves for _, _, leaves in os.walk(box.root)):
+            return "RAN A COMMAND FROM THE TITLE"
         if wanted not in titles:
             return "ran, title %s" % (titles or "not shown")
         result = "works (%.1f s)" % seconds
-        if wanted != TITLE:
-            result += ", titled \"%s\"" % wanted.replace(TITLE, "T")
+        if wanted != SHOWN:
+            result += ", titled \"%s\"" % wanted.replace(SHOWN, "T")
         if stderr.strip():
             result += "; said: " + " ".join(stderr.split())[:160]
         return result

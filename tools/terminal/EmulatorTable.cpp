@@ -3,15 +3,14 @@
 #include <string.h>
 
 // konsole's title option (-p tabtitle=) reads ';'-separated profile
-// settings out of the title, and tilix's --title expands ${...}
-// variables: both take the title only from inside the window. qterminal
-// has no title option at all.
+// settings out of the title, tilix's --title expands ${...} variables and
+// gnome-terminal's shows the title only up to a ';': these take the title
+// only from inside the window. qterminal has no title option at all.
 static const std::vector<EmulatorKind> kEmulators = {
 	// name, file names, desktops,
 	// conventions: title option, command option, one line, by escape
 	{"gnome-terminal", {"gnome-terminal"}, {"GNOME", "Unity"},
-		{{"--title=", "--", false, false}, {"--title=", "-x", false, false}},
-		2, false},
+		{{NULL, "--", false, true}, {NULL, "-x", false, true}}, 2, false},
 	{"konsole", {"konsole"}, {"KDE"},
 		{{NULL, "-e", false, true}}, 1, false},
 	{"xfce4-terminal", {"xfce4-terminal"}, {"XFCE"},

@@ -7,7 +7,9 @@
 
 static const char kScriptFolderPrefix[] = "Mossgate_";
 
-// $1 is the marker, $2 the title to set from inside (or nothing); the
+// $1 is the marker, $2 the title to set from inside (or nothing), as
+// the window's title and as konsole's session title, which is what its
+// window shows (other emulators pass over that sequence); the
 // rest is the shell and the script. The marker is made only where there
 // is nothing yet (noclobber): once the stand-in has gone, taking its
 // folder along, someone else may have made one of that name, holding a
@@ -15,7 +17,7 @@ static const char kScriptFolderPrefix[] = "Mossgate_";
 static const char kRunScript[] =
 	"set -C\n"
 	"true 2>/dev/null >\"$1\"\n"
-	"[ -z \"$2\" ] || printf \"\\033]0;%s\\007\" \"$2\"\n"
+	"[ -z \"$2\" ] || printf \"\\033]0;%s\\007\\033]30;%s\\007\" \"$2\" \"$2\"\n"
 	"shift 2\n"
 	"exec \"$@\"";
 

@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EmulatorForDesktopTest,
 	testing::ValuesIn(kDesktopCases), CaseName<KindCase>);
 
 
-// Each emulator has a convention, and no title goes through konsole's or
-// tilix's title options, which read more than text in it.
+// No title goes through konsole's, tilix's or gnome-terminal's title
+// options, which read more than text in it.
 TEST(EmulatorTableTest, TakesTitlesOnlyAsText)
 {
 	for (const EmulatorKind& kind : emulator_kinds()) {
@@ -87,8 +87,9 @@ TEST(EmulatorTableTest, TakesTitlesOnlyAsText)
 			if (convention.titleOption == NULL) {
 				EXPECT_TRUE(convention.titleByEscape);
 			}
-			if (std::string(kind.name) == "konsole"
-				|| std::string(kind.name) == "tilix") {
+			std::string name = kind.name;
+			if (name == "konsole" || name == "tilix"
+				|| name == "gnome-terminal") {
 				EXPECT_EQ(convention.titleOption, nullptr);
 			}
 		}

@@ -142,8 +142,8 @@ TEST(WindowCommandTest, TheWindowsCommandLeavesTheMarkerAndRunsTheScript)
 	std::string shown = Shell(command);
 	EXPECT_TRUE(TestFolder::Exists(folder / "started"));
 	EXPECT_FALSE(TestFolder::Exists(folder / "PWNED"));
-	EXPECT_EQ(shown, std::string("\x1b]0;") + kHostile + "\x07"
-		+ "script ran " + script + "\n");
+	EXPECT_EQ(shown, std::string("\x1b]0;") + kHostile + "\x07\x1b]30;"
+		+ kHostile + "\x07" + "script ran " + script + "\n");
 }
 
 
