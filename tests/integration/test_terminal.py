@@ -13,7 +13,7 @@ import unittest
 
 from harness import (RECORD_ALERT, TRUST_LAYOUT, program_path, trust_cases,
                      wait_for)
-from terminals import TerminalBox, start_display, wait_title
+from terminals import TerminalBoxTest, wait_title
 
 # Prints what sakura printed when it was called with the x-terminal-emulator
 # convention, and fails the way it did.
@@ -60,20 +60,7 @@ def read_record(path):
 TITLE = "Haul 'port\" $HOME;x"
 
 
-class TerminalTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.display = start_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.kill()
-        cls.server.wait()
-
-    def setUp(self):
-        self.box = TerminalBox(self.display)
-        self.addCleanup(self.box.close)
-
+class TerminalTest(TerminalBoxTest):
     def fake(self, name, text):
         folder = tempfile.mkdtemp(prefix="fake-", dir=self.box.root)
         os.chmod(folder, 0o755)

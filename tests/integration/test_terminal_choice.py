@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 from harness import wait_for
-from terminals import TerminalBox, start_display, wait_title
+from terminals import TerminalBoxTest, wait_title
 
 # xdg-terminal-exec is not in Debian 12. This one does what it does with
 # an emulator whose entry declares no title option (Debian's xterm): it
@@ -45,19 +45,9 @@ Exec=%s
 """
 
 
-class TerminalChoiceTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.display = start_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.kill()
-        cls.server.wait()
-
+class TerminalChoiceTest(TerminalBoxTest):
     def setUp(self):
-        self.box = TerminalBox(self.display)
-        self.addCleanup(self.box.close)
+        super().setUp()
         self.emulators = self.box.folder("emulators", {
             name: shutil.which(name)
             for name in ("xterm", "sakura", "lxterminal")})

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 from harness import program_path, sanitizer_options, wait_for
 
@@ -125,6 +126,24 @@ class TerminalBox:
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class TerminalBoxTest(unittest.TestCase):
+    """Cases on one private X server of the class's own, each with a box
+    of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.display = start_display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.kill()
+        cls.server.wait()
+
+    def setUp(self):
+        self.box = TerminalBox(self.display)
+        self.addCleanup(self.box.close)
 
 
 def session_bus(box):

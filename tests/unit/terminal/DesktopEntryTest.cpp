@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CaseName.h"
+#include "JoinedWords.h"
 #include "DesktopEntry.h"
 #include "TestFolder.h"
 #include "TestShell.h"
@@ -108,15 +109,6 @@ const EntryCase kEntryCases[] = {
 		NULL, "", ""},
 };
 
-std::string
-Joined(const std::vector<std::string>& words)
-{
-	std::string joined;
-	for (size_t i = 0; i < words.size(); i++)
-		joined += (i == 0 ? "" : "|") + words[i];
-	return joined;
-}
-
 class DesktopExecTest : public testing::TestWithParam<ExecCase> {};
 class DesktopEntryTest : public testing::TestWithParam<EntryCase> {};
 
@@ -134,7 +126,7 @@ TEST_P(DesktopExecTest, SplitsAsDesktopEntriesQuote)
 		EXPECT_FALSE(reason.empty());
 	} else {
 		ASSERT_EQ(status, B_OK) << reason;
-		EXPECT_EQ(Joined(words), test.words);
+		EXPECT_EQ(JoinedWords(words), test.words);
 	}
 }
 
@@ -151,7 +143,7 @@ TEST_P(DesktopEntryTest, ReadsOnlyWholeEntries)
 		return;
 	}
 	ASSERT_EQ(status, B_OK) << reason;
-	EXPECT_EQ(Joined(entry.Command()), test.words);
+	EXPECT_EQ(JoinedWords(entry.Command()), test.words);
 	EXPECT_EQ(entry.TitleOption(), test.titleOption);
 	EXPECT_EQ(entry.CommandOption(), test.commandOption);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "CaseName.h"
+#include "JoinedWords.h"
 #include "KdeTerminalSetting.h"
 #include "Report.h"
 #include "TerminalList.h"
@@ -80,15 +81,6 @@ private:
 	std::string fPath;
 };
 
-std::string
-Joined(const std::vector<std::string>& words)
-{
-	std::string joined;
-	for (size_t i = 0; i < words.size(); i++)
-		joined += (i == 0 ? "" : "|") + words[i];
-	return joined;
-}
-
 }
 
 
@@ -152,7 +144,7 @@ TEST(TerminalListChoiceTest, TheMostImportantListDecides)
 	std::vector<std::string> chosen = TerminalList::ChosenEntries(folders,
 		report);
 	std::string said = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(Joined(chosen),
+	EXPECT_EQ(JoinedWords(chosen),
 		"kitty.desktop|xterm.desktop|sakura.desktop|lxterminal.desktop");
 	EXPECT_NE(said.find("skipped " + root / "system/gnome-xdg-terminals.list"
 		+ ": line 2 is not a desktop entry ID"), std::string::npos) << said;

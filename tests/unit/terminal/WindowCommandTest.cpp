@@ -6,6 +6,7 @@
 
 #include "Candidate.h"
 #include "CaseName.h"
+#include "JoinedWords.h"
 #include "TestFolder.h"
 #include "TestShell.h"
 #include "WindowCommand.h"
@@ -50,15 +51,6 @@ const ArgumentsCase kCases[] = {
 		"a;b", "prog|-T|a;b|-e", ""},
 };
 
-std::string
-Joined(const std::vector<std::string>& words, size_t count)
-{
-	std::string joined;
-	for (size_t i = 0; i < count && i < words.size(); i++)
-		joined += (i == 0 ? "" : "|") + words[i];
-	return joined;
-}
-
 WindowRequest
 Request(const std::string& title, const std::string& marker = "/m")
 {
@@ -81,7 +73,7 @@ TEST_P(WindowArgumentsTest, PutsTheTitleWhereTheConventionSays)
 	std::vector<std::string> inner = WindowCommand::InnerCommand(
 		test.escapeTitle[0] != '\0', Request(test.title));
 	size_t before = words.size() - inner.size();
-	EXPECT_EQ(Joined(words, before), test.words);
+	EXPECT_EQ(JoinedWords(words, before), test.words);
 	EXPECT_EQ(std::vector<std::string>(words.begin() + before, words.end()),
 		inner);
 	EXPECT_EQ(words[before + 5], test.escapeTitle);
@@ -100,7 +92,7 @@ TEST(WindowCommandTest, OwnWordsComeFirst)
 		{"-fa", "Monospace"});
 	std::vector<std::string> words = WindowCommand::Arguments(candidate,
 		candidate.conventions[0], Request("T"));
-	EXPECT_EQ(Joined(words, 6), "/usr/bin/xterm|-fa|Monospace|-T|T|-e");
+	EXPECT_EQ(JoinedWords(words, 6), "/usr/bin/xterm|-fa|Monospace|-T|T|-e");
 }
 
 
