@@ -16,9 +16,12 @@ ConfigFile::Read(const std::string& path, std::string& text,
 	std::string& refusal)
 {
 	struct stat info;
-	if (stat(path.c_str(), &info) != 0)
-		return errno == ENOENT || errno == ENOTDIR ? B_ENTRY_NOT_FOUND
-			: b_from_errno(errno);
+	if (stat(path.c_str(), &info) != 0) {
+		if (errno == ENOENT || errno == ENOTDIR)
+			return B_ENTRY_NOT_FOUND;
+		refusal = strerror(errno);
+		return b_from_errno(errno);
+	}
 	std::string resolved;
 	CompanionFinder::Refusal why;
 	if (!CompanionFinder::IsTrusted(path, &resolved, &why)) {

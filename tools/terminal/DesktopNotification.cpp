@@ -1,9 +1,7 @@
 #include "DesktopNotification.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +14,7 @@ static const char kAppName[] = "mossgate-terminal";
 // A notification service answers at once; one that does not is left to
 // it, in the background.
 static const int kAnswerTime = 5000;
+static const int kLookEvery = 10;
 
 
 // True when the program ran and ended with success, or is still on it
@@ -39,17 +38,13 @@ RunQuietly(const std::vector<std::string>& arguments)
 	posix_spawn_file_actions_destroy(&files);
 	if (error != 0)
 		return false;
-	int ended = syscall(SYS_pidfd_open, child, 0);
-	if (ended >= 0) {
-		struct pollfd event = {ended, POLLIN, 0};
-		int ready = poll(&event, 1, kAnswerTime);
-		close(ended);
-		if (ready == 0)
-			return true;
-	}
 	int status;
-	return waitpid(child, &status, 0) == child && WIFEXITED(status)
-		&& WEXITSTATUS(status) == 0;
+	for (int waited = 0; waited < kAnswerTime; waited += kLookEvery) {
+		if (waitpid(child, &status, WNOHANG) == child)
+			return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+		usleep(kLookEvery * 1000);
+	}
+	return true;
 }
 
 
