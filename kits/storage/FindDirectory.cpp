@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <CompanionFinder.h>
 #include <HostPath.h>
 #include <Path.h>
+#include <String.h>
 
 
 static const char*
@@ -140,4 +142,42 @@ find_directory(directory_which which, BPath* path, bool createIt,
 		return status;
 	}
 	return path->SetTo(folder.c_str());
+}
+
+
+status_t
+find_common_settings_file(const char* relative, BPath* path,
+	BString* skipped)
+{
+	if (relative == NULL || relative[0] == '\0' || relative[0] == '/'
+		|| path == NULL)
+		return B_BAD_VALUE;
+	if (skipped != NULL)
+		skipped->SetTo("");
+	const char* variable = getenv("XDG_CONFIG_DIRS");
+	std::string folders = variable != NULL && variable[0] != '\0' ? variable
+		: "/etc/xdg";
+	size_t start = 0;
+	while (start <= folders.size()) {
+		size_t end = folders.find(':', start);
+		if (end == std::string::npos)
+			end = folders.size();
+		std::string folder = folders.substr(start, end - start);
+		start = end + 1;
+		// Relative entries are not valid in the list.
+		if (folder.empty() || folder[0] != '/')
+			continue;
+		std::string file = HostPath::Join(folder, relative);
+		std::string resolved;
+		CompanionFinder::Refusal refusal;
+		if (CompanionFinder::IsTrusted(file, &resolved, &refusal))
+			return path->SetTo(resolved.c_str());
+		if (!refusal.reason.empty() && skipped != NULL) {
+			if (skipped->Length() > 0)
+				*skipped << ", ";
+			*skipped << file.c_str() << " (skipped: "
+				<< refusal.Text().c_str() << ")";
+		}
+	}
+	return B_ENTRY_NOT_FOUND;
 }
