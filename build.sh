@@ -19,7 +19,7 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
-	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
+	imagemagick sakura lxterminal xfce4-terminal man-db mandoc libglib2.0-bin
 	fonts-liberation fonts-freefont-ttf"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
 	x11-utils openbox"
