@@ -31,6 +31,15 @@ exit 2
 """
 
 DIALOG = "%s: no terminal window"
+
+
+def read_record(path):
+    """What a recording dialog tool wrote, or "" while it has not."""
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except FileNotFoundError:
+        return ""
 TITLE = "Haul 'port\" $HOME;x"
 
 
@@ -204,11 +213,11 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 answer = case["answer"].replace("$R", folder)
                 if answer == "trusted":
-                    self.assertTrue(wait_for(lambda: os.path.exists(record)),
+                    # The shell creates the record before it writes it.
+                    self.assertTrue(wait_for(lambda: read_record(record)),
                                     result.stderr)
-                    with open(record) as f:
-                        self.assertEqual(f.read().strip(),
-                                         os.path.realpath(checked))
+                    self.assertEqual(read_record(record),
+                                     os.path.realpath(checked))
                     self.assertNotIn("no dialog shown", result.stderr)
                     continue
                 line = [line for line in result.stderr.splitlines()
