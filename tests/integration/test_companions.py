@@ -215,8 +215,9 @@ class NoTerminalTest(SandboxTest):
                         f.write(content)
                     os.chmod(stand_in, 0o644)
                 beeps = os.path.join(self.box.records, "beeps." + name)
+                # A display is named: without one no stand-in is looked for.
                 env = self.box.env(MOSSGATE_TERMINAL=override,
-                                   PATH="/nonexistent", DISPLAY=None,
+                                   PATH="/nonexistent", DISPLAY=":55",
                                    MOSSGATE_BEEP_LOG=beeps)
                 result = self.box.run(program, "ftp://127.0.0.1:2121",
                                       env=env)

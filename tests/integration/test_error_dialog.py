@@ -62,6 +62,15 @@ class ReportErrorTest(SandboxTest):
                     self.assertEqual(self.box.alert_records(
                         2, timeout=0.5), [])
 
+    def test_dialog_shows_no_control_characters(self):
+        url = "ftp://-\u009b2J\u0085x\x1b[31m"
+        shown = "ftp://-\\xc2\\x9b2J\\xc2\\x85x\\x1b[31m"
+        result = self.box.run(self.haulport, url, env=self.env(DISPLAY=":99"))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(result.stderr.decode(), "Haulport: %s\n" % refusal(shown))
+        self.assertEqual(self.box.alert_records(1),
+                         [["Haulport", refusal(shown)]])
+
     def test_no_dialog_on_a_terminal_or_without_a_display(self):
         status, told = self.run_on_pty(URLS[0], self.env(DISPLAY=":99"))
         self.assertEqual(status, 1)

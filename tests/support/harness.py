@@ -4,6 +4,7 @@ import glob
 import os
 import pwd
 import shutil
+import signal
 import socket
 import stat
 import subprocess
@@ -253,6 +254,21 @@ def start_window(test, box, desktop, path, program=None, stderr=None,
     window = desktop.wait_window(program or os.path.basename(path))[0]
     desktop.focus(window)
     return process, window
+
+
+def show_and_quit(test, box, path, program=None, **env):
+    """Shows the window of the program at path and ends it with SIGTERM,
+    which saves as its Quit item does, once it is on the screen: a run that
+    saves the frame, now that an argument run makes no window. Returns the
+    exit status."""
+    from xdesktop import Desktop
+    desktop = Desktop()
+    try:
+        process, _ = start_window(test, box, desktop, path, program, **env)
+    finally:
+        desktop.close()
+    process.send_signal(signal.SIGTERM)
+    return process.wait(15)
 
 
 def _end(process):
