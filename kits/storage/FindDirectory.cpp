@@ -198,6 +198,10 @@ find_common_settings_file(const char* relative, BPath* path,
 		if (folder.empty() || folder[0] != '/')
 			continue;
 		std::string file = HostPath::Join(folder, relative);
+		// One look where there is none, as on most systems.
+		struct stat info;
+		if (lstat(file.c_str(), &info) != 0)
+			continue;
 		std::string resolved;
 		CompanionFinder::Refusal refusal;
 		if (CompanionFinder::IsTrusted(file, &resolved, &refusal))
