@@ -22,6 +22,7 @@
 #include <ExecutablePath.h>
 
 #include "X11Clipboard.h"
+#include "X11Scale.h"
 #include "X11Window.h"
 
 static const int kIdleTimeout = 250;
@@ -124,6 +125,7 @@ X11Backend::X11Backend()
 	:
 	fDisplay(NULL),
 	fScreen(0),
+	fScale(1.0f),
 	fRoot(None),
 	fVisual(NULL),
 	fDepth(0),
@@ -194,6 +196,7 @@ X11Backend::_Init()
 	XSetGraphicsExposures(fDisplay, fGC, False);
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
 	fResourceName = ExecutableLeafName();
+	fScale = X11Scale::Read(fDisplay, fScreen);
 	return B_OK;
 }
 
@@ -252,6 +255,13 @@ status_t
 X11Backend::InitCheck() const
 {
 	return fDisplay != NULL ? B_OK : B_NO_DISPLAY;
+}
+
+
+float
+X11Backend::Scale() const
+{
+	return fScale;
 }
 
 

@@ -32,6 +32,7 @@ public:
 	static X11Backend* Current();
 
 	virtual status_t InitCheck() const;
+	virtual float Scale() const;
 	virtual BRect ScreenFrame() const;
 	virtual void Beep();
 	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
@@ -111,6 +112,7 @@ private:
 	std::mutex fLock;
 	Display* fDisplay;
 	int fScreen;
+	float fScale;
 	Window fRoot;
 	Visual* fVisual;
 	int fDepth;
