@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
+
 #include <Beep.h>
 #include <Errors.h>
 #include <Entry.h>
@@ -54,12 +56,15 @@ InvalidDefault(const char* text, ssize_t length, size_t limit)
 }
 
 
-// The text ends at the first NUL of what was read, or after it all.
+// The text ends at the first NUL of what was read, or after it all;
+// what was read holds one byte more than the longest text kept.
 static status_t
 TakeText(ssize_t bytesRead, char* buffer, BString& destination)
 {
 	if (bytesRead < 0)
 		return bytesRead;
+	if (strnlen(buffer, bytesRead) > (size_t)LocalDirSetting::kMaxLength)
+		return B_NAME_TOO_LONG;
 	buffer[bytesRead] = '\0';
 	destination = buffer;
 	return B_OK;
@@ -78,10 +83,18 @@ LocalDirSetting::Read(const entry_ref& executable, BString& destination)
 	const
 {
 	BNode node(&executable);
-	if (_KeptPerUser(node) && _ReadUserFile(destination) == B_OK)
+	if (_KeptPerUser(node)) {
+		status_t status = _ReadUserFile(destination);
+		if (status == B_OK)
+			return B_OK;
+		if (status == B_NAME_TOO_LONG)
+			_TellTooLong(executable, true);
+	}
+	status_t status = _ReadAttribute(node, destination);
+	if (status == B_OK)
 		return B_OK;
-	if (_ReadAttribute(node, destination) == B_OK)
-		return B_OK;
+	if (status == B_NAME_TOO_LONG)
+		_TellTooLong(executable, false);
 	return _ReadAdministratorsFile(destination);
 }
 
@@ -107,16 +120,43 @@ void
 LocalDirSetting::_TellNotKept(const entry_ref& executable, bool perUser,
 	status_t status) const
 {
+	BString message("cannot keep the Local dir ");
+	message << _Place(executable, perUser) << ": " << status_text(status);
+	report_error(fProfile.displayName, message.String());
+}
+
+
+// The application and the window's field both read the value: each
+// place is named once a run.
+void
+LocalDirSetting::_TellTooLong(const entry_ref& executable, bool perUser)
+	const
+{
+	static std::atomic<bool> sToldUserFile(false);
+	static std::atomic<bool> sToldAttribute(false);
+	if ((perUser ? sToldUserFile : sToldAttribute).exchange(true))
+		return;
+	BString message("the Local dir kept ");
+	message << _Place(executable, perUser)
+		<< " is longer than a folder name can be (more than " << kMaxLength
+		<< " bytes), so it is not used; enter the folder again in the "
+		"settings window";
+	report_error(fProfile.displayName, message.String());
+}
+
+
+// "in" the user's own file, "on" the executable that carries it.
+BString
+LocalDirSetting::_Place(const entry_ref& executable, bool perUser) const
+{
 	BPath place;
 	if (perUser)
 		GetUserFile(place);
 	else
 		place.SetTo(&executable);
-	BString message("cannot keep the Local dir ");
-	message << (perUser ? "in " : "on ")
-		<< (place.Path() != NULL ? place.Path() : "") << ": "
-		<< status_text(status);
-	report_error(fProfile.displayName, message.String());
+	BString text(perUser ? "in " : "on ");
+	text << (place.Path() != NULL ? place.Path() : "");
+	return text;
 }
 
 
@@ -155,9 +195,9 @@ status_t
 LocalDirSetting::_ReadAttribute(const BNode& executable,
 	BString& destination) const
 {
-	char buffer[kReadLimit + 1];
+	char buffer[kMaxLength + 2];
 	return TakeText(executable.ReadAttr(fProfile.localDirAttribute,
-		B_STRING_TYPE, 0, buffer, kReadLimit), buffer, destination);
+		B_STRING_TYPE, 0, buffer, kMaxLength + 1), buffer, destination);
 }
 
 
@@ -177,8 +217,9 @@ LocalDirSetting::_ReadUserFile(BString& destination) const
 	if (!file.IsFile())
 		return B_ENTRY_NOT_FOUND;
 
-	char buffer[kReadLimit + 1];
-	return TakeText(file.ReadAt(0, buffer, kReadLimit), buffer, destination);
+	char buffer[kMaxLength + 2];
+	return TakeText(file.ReadAt(0, buffer, kMaxLength + 1), buffer,
+		destination);
 }
 
 
@@ -204,13 +245,13 @@ LocalDirSetting::_ReadAdministratorsFile(BString& destination) const
 	if (status != B_OK)
 		return status;
 
-	char buffer[kReadLimit + 2];
+	char buffer[kMaxLength + 2];
 	ssize_t length = 0;
-	status = ReadSmallFile(path.Path(), buffer, kReadLimit + 1, length);
+	status = ReadSmallFile(path.Path(), buffer, kMaxLength + 1, length);
 	if (status != B_OK)
 		return status;
 	buffer[length] = '\0';
-	const char* invalid = InvalidDefault(buffer, length, kReadLimit);
+	const char* invalid = InvalidDefault(buffer, length, kMaxLength);
 	if (invalid != NULL) {
 		fprintf(stderr, "%s: ignored the default Local dir in %s: %s; write "
 			"the folder's full path and a NUL byte there, as printf "
