@@ -1,23 +1,12 @@
 #include <ReportError.h>
 
-#include <fcntl.h>
 #include <mutex>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
 
-#include <CompanionFinder.h>
-
-#ifndef MOSSGATE_INSTALL_BINDIR
-#define MOSSGATE_INSTALL_BINDIR "/usr/local/bin"
-#endif
-
-extern char** environ;
-
-static const char kAlertName[] = "mossgate-alert";
+#include <AlertTool.h>
 
 // Never freed: the messages are read by the exit handler, after which
 // nothing is left to free them for.
@@ -38,61 +27,6 @@ StartedFromDesktop()
 }
 
 
-// Without the tool the messages are on standard error only, which a
-// desktop may keep in a log. A tool that is there but does not count is
-// named there with the reason; one that is simply missing adds nothing.
-static bool
-FindAlertTool(const std::string& programName, std::string& path)
-{
-	CompanionFinder finder;
-	finder.AddOverride("MOSSGATE_ALERT");
-	finder.AddBesideExecutable(kAlertName);
-	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
-		+ kAlertName);
-	if (finder.Find(X_OK, path) == B_OK)
-		return true;
-	std::string discounted = finder.Discounted(X_OK);
-	if (!discounted.empty()) {
-		fprintf(stderr, "%s: no dialog shown: %s\n", programName.c_str(),
-			discounted.c_str());
-	}
-	return false;
-}
-
-
-// A session of its own, default signals and nothing of the run's files:
-// the dialog outlives the run and holds none of its pipes open.
-static void
-SpawnDetached(const std::string& tool, const std::string& title,
-	const std::string& text)
-{
-	posix_spawn_file_actions_t files;
-	posix_spawnattr_t attributes;
-	posix_spawn_file_actions_init(&files);
-	posix_spawnattr_init(&attributes);
-	for (int descriptor = 0; descriptor <= STDERR_FILENO; descriptor++) {
-		posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null",
-			descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
-	}
-	sigset_t none;
-	sigset_t all;
-	sigemptyset(&none);
-	sigfillset(&all);
-	posix_spawnattr_setsigmask(&attributes, &none);
-	posix_spawnattr_setsigdefault(&attributes, &all);
-	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID
-		| POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-	char* argv[] = {const_cast<char*>(tool.c_str()),
-		const_cast<char*>(title.c_str()), const_cast<char*>(text.c_str()),
-		NULL};
-	pid_t child;
-	posix_spawn(&child, tool.c_str(), &files, &attributes, argv, environ);
-	posix_spawnattr_destroy(&attributes);
-	posix_spawn_file_actions_destroy(&files);
-}
-
-
 static void
 ShowCollected()
 {
@@ -100,8 +34,8 @@ ShowCollected()
 	if (sMessages == NULL || sMessages->empty())
 		return;
 	std::string tool;
-	if (StartedFromDesktop() && FindAlertTool(*sTitle, tool))
-		SpawnDetached(tool, *sTitle, *sMessages);
+	if (StartedFromDesktop() && find_alert_tool(sTitle->c_str(), tool))
+		show_alert(tool, *sTitle, *sMessages);
 	sMessages->clear();
 }
 
