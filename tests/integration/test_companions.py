@@ -11,14 +11,13 @@ import tempfile
 import time
 import unittest
 
-from harness import (BUILD_DIR, SOURCE_DIR, SUPPORT_DIR, Sandbox, SandboxTest,
-                     UNPRIVILEGED, exit_status, is_private, program_path,
-                     read_frame, wait_for)
+from harness import (BUILD_DIR, MODULE, SOURCE_DIR, SUPPORT_DIR, Sandbox,
+                     SandboxTest, UNPRIVILEGED, exit_status, is_private,
+                     program_path, read_frame, start_window, wait_for)
 
 from terminals import start_display
 from xdesktop import Desktop, xdotool
 
-MODULE = program_path("libmossgate-x11.so")
 # These tests end their X server: each has one of its own. Under the
 # test preset a missing Xvfb fails them rather than skipping them.
 HAVE_DISPLAY = (bool(shutil.which("Xvfb")) and os.path.exists(MODULE)) \
@@ -265,18 +264,12 @@ class EndOfSessionTest(SandboxTest):
 
     def start_window(self, ignore=None):
         path = self.box.install("Haulport")
-        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
-                           MOSSGATE_DISPLAY_MODULE=MODULE)
         log = tempfile.TemporaryFile()
         self.addCleanup(log.close)
-        process = subprocess.Popen(
-            [path], env=env, cwd=self.box.home, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=log,
+        process, window = start_window(
+            self, self.box, self.desktop, path, stderr=log,
             preexec_fn=ignore and (lambda: signal.signal(ignore,
                                                          signal.SIG_IGN)))
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        window = self.desktop.wait_window("Haulport")[0]
-        self.desktop.focus(window)
         self.desktop.move(window, 40, 50)
         # A pointer already in place would keep the click's wait for it
         # to move waiting.
@@ -429,15 +422,9 @@ class CopyTest(SandboxTest):
         for program in ("Haulport", "Ringlane"):
             with self.subTest(program=program):
                 path = self.copy(program, program)
-                env = self.box.env(DISPLAY=os.environ["DISPLAY"],
-                                   MOSSGATE_DISPLAY_MODULE=None)
-                process = subprocess.Popen([path], env=env,
-                                           stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.PIPE)
-                self.addCleanup(lambda: process.poll() is None
-                                and process.kill())
-                window = desktop.wait_window(program)[0]
+                process, window = start_window(
+                    self, self.box, desktop, path, stderr=subprocess.PIPE,
+                    MOSSGATE_DISPLAY_MODULE=None)
                 desktop.close_box(window)
                 self.assertEqual(process.wait(15), 0,
                                  process.stderr.read())

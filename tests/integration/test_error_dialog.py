@@ -9,15 +9,13 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (BUILD_DIR, SandboxTest, exit_status, is_private,
-                     program_path, wait_for)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, SandboxTest,
+                     exit_status, is_private, program_path, wait_for)
 
 from xdesktop import xdotool
 
 OPTION = 'a host or port that begins with "-" would be read as an option'
 URLS = ["ftp://-a:21", "ftp://-b"]
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 
 
 def refusal(url):
@@ -129,7 +127,7 @@ class ReportErrorTest(SandboxTest):
         self.assertTrue(os.path.exists("/proc/" + pid))
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the test session's display")
 @unittest.skipUnless(is_private(program_path("mossgate-alert")),
                      "the build folder is open to others")
 class RealDialogTest(SandboxTest):

@@ -7,23 +7,22 @@ import subprocess
 import time
 import unittest
 
-from harness import (BUILD_DIR, SandboxTest, exit_status, program_path,
-                     read_frame, wait_for, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, SandboxTest,
+                     exit_status, read_frame, start_window, wait_for,
+                     write_frame)
 
 from Xlib import X
 
 from xdesktop import Desktop
 
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-# The test session's X server: nothing else types into it.
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 SCREENSHOTS = os.environ.get("MOSSGATE_SCREENSHOTS",
                              os.path.join(BUILD_DIR, "screenshots"))
 DEFAULT = (300, 200, 337, 134)
 ICON = (15, 10)
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class WindowTest(SandboxTest):
     def setUp(self):
         super().setUp()
@@ -34,16 +33,9 @@ class WindowTest(SandboxTest):
             shutil.copytree(icons, os.path.join(self.box.root, "share",
                                                 "icons"))
         self.opened = os.path.join(self.box.records, "opened")
-        self.processes = []
-        self.addCleanup(self._stop)
+        self.started = 0
 
-    def _stop(self):
-        for process in self.processes:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
-
-    def start(self, program, windows=1):
+    def start(self, program):
         path = os.path.join(self.box.bin, program)
         if not os.path.exists(path):
             self.box.install(program)
@@ -51,21 +43,15 @@ class WindowTest(SandboxTest):
         with open(opener, "w") as f:
             f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >> %s\n" % self.opened)
         os.chmod(opener, 0o755)
-        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
-                           MOSSGATE_DISPLAY_MODULE=MODULE,
-                           MOSSGATE_URL_OPENER=opener,
-                           MOSSGATE_BEEP_LOG=os.path.join(self.box.records,
-                                                          "beeps"))
         log = open(os.path.join(self.box.records, "stderr.%d"
-                                % len(self.processes)), "w+")
+                                % self.started), "w+")
+        self.started += 1
         self.addCleanup(log.close)
-        process = subprocess.Popen([path], env=env, cwd=self.box.home,
-                                   stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=log)
+        process, window = start_window(
+            self, self.box, self.desktop, path, stderr=log,
+            MOSSGATE_URL_OPENER=opener,
+            MOSSGATE_BEEP_LOG=os.path.join(self.box.records, "beeps"))
         process.log = log
-        self.processes.append(process)
-        window = self.desktop.wait_window(program)[0]
-        self.desktop.focus(window)
         return process, window
 
     def finish(self, process):

@@ -4,7 +4,6 @@ programs and reinstalls."""
 
 import math
 import os
-import pwd
 import random
 import shutil
 import signal
@@ -13,16 +12,13 @@ import subprocess
 import time
 import unittest
 
-from harness import (BUILD_DIR, Sandbox, SandboxTest, exit_status,
-                     read_frame, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, Sandbox, SandboxTest,
+                     exit_status, read_frame, start_window, write_frame)
 from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
 STORED = (10, 20, 500, 180)
 ATTRIBUTE = "user.haulport:dir"
-MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
-# The test session's X server, 1280x800: nothing else types into it.
-HAVE_DISPLAY = bool(os.environ.get("DISPLAY")) and os.path.exists(MODULE)
 # The window as it first opens, and where its "Local dir" field is.
 DEFAULT_GEOMETRY = (300, 200, 337, 134)
 FIELD = (120, 21 + 2 + 5 + 60 + 10)
@@ -46,22 +42,10 @@ class WindowRuns:
         icons = os.path.join(box.root, "share", "icons")
         if not os.path.isdir(icons):
             shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"), icons)
-        path = os.path.join(box.bin, program)
-        command = [path]
-        if box.owner is not None:
-            entry = pwd.getpwnam(box.owner)
-            command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
-                       str(entry.pw_gid), "--clear-groups", "--", path]
-        env = box.env(DISPLAY=os.environ["DISPLAY"],
-                      MOSSGATE_DISPLAY_MODULE=MODULE,
-                      MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
-        process = subprocess.Popen(command, env=env, cwd=box.home,
-                                   stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        window = desktop.wait_window(program)[0]
-        desktop.focus(window)
+        process, window = start_window(
+            self, box, desktop, os.path.join(box.bin, program),
+            stderr=subprocess.PIPE,
+            MOSSGATE_BEEP_LOG=os.path.join(box.records, "beeps"))
         return desktop, window, process
 
     def quit_window(self, desktop, process):
@@ -464,7 +448,8 @@ class OthersFilesTest(SharedGroupUsers, unittest.TestCase):
                     self.assertEqual(os.stat(second).st_ino, before)
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
     def test_edited_value_is_the_users_own(self):
         box, program = self.shared_program()
@@ -504,7 +489,8 @@ class SharedProgramWindowTest(ThrowawayUser, WindowRuns, unittest.TestCase):
         self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
 
 
-@unittest.skipUnless(HAVE_DISPLAY, "needs the test session's display")
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class ShownFrameTest(WindowRuns, SandboxTest):
     """A stored frame, and where the window opens with it on the tests'
     1280x800 screen, its panel drawn in place."""

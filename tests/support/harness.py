@@ -18,6 +18,10 @@ SUPPORT_DIR = os.path.join(SOURCE_DIR, "tests", "support")
 RECORD_TERMINAL = os.path.join(SUPPORT_DIR, "record-terminal")
 RECORD_ALERT = os.path.join(SUPPORT_DIR, "record-alert")
 UNPRIVILEGED = "nobody"
+MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
+# The test session's X server, which nothing else types into.
+HAVE_SESSION_DISPLAY = bool(os.environ.get("DISPLAY")) \
+    and os.path.exists(MODULE)
 
 
 def program_path(name):
@@ -114,12 +118,17 @@ class Sandbox:
                 env.pop(k, None)
         return env
 
-    def run(self, executable, *args, env=None, timeout=30):
+    def command(self, executable, *args):
+        """The command that runs executable as the sandbox's owner."""
         command = [executable, *args]
         if self.owner is not None:
             entry = pwd.getpwnam(self.owner)
             command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid",
                        str(entry.pw_gid), "--clear-groups", "--"] + command
+        return command
+
+    def run(self, executable, *args, env=None, timeout=30):
+        command = self.command(executable, *args)
         # Files, not pipes: the terminal that a run starts in the
         # background keeps its standard output open after the run ends.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -161,6 +170,31 @@ class Sandbox:
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def start_window(test, box, desktop, path, program=None, stderr=None,
+                 preexec_fn=None, **env):
+    """Starts the program at path without arguments on $DISPLAY, as the
+    sandbox's owner and with the built display module unless env says
+    otherwise, and waits for its window named program (path's leaf by
+    default) and focuses it. The process is killed if it still runs when
+    the test ends. Returns (process, window)."""
+    env = box.env(**{"DISPLAY": os.environ["DISPLAY"],
+                     "MOSSGATE_DISPLAY_MODULE": MODULE, **env})
+    process = subprocess.Popen(box.command(path), env=env, cwd=box.home,
+                               stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=stderr,
+                               preexec_fn=preexec_fn)
+    test.addCleanup(_end, process)
+    window = desktop.wait_window(program or os.path.basename(path))[0]
+    desktop.focus(window)
+    return process, window
+
+
+def _end(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
 
 
 def read_frame(path):

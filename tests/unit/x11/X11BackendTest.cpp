@@ -379,7 +379,7 @@ namespace {
 
 struct CloseCase {
 	const char* name;
-	// Followed by the window's id; a helper of tests/gui if so marked.
+	// Followed by the window's id; a helper of tests/support if so marked.
 	const char* command;
 	bool helper;
 };
@@ -409,7 +409,7 @@ TEST_P(X11CloseTest, CloseIsRequested)
 	size_t mark = opened.log->Mark();
 	std::string command = GetParam().command + Id(opened.id);
 	if (GetParam().helper)
-		command = "python3 " + SourceFolder() + "/tests/gui/" + command;
+		command = "python3 " + SourceFolder() + "/tests/support/" + command;
 	int status = -1;
 	std::string output = Shell(command + " 2>&1", &status);
 	ASSERT_EQ(status, 0) << output;
