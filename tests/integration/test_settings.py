@@ -4,6 +4,7 @@ programs and reinstalls."""
 
 import math
 import os
+import pwd
 import random
 import shutil
 import signal
