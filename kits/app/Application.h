@@ -47,6 +47,11 @@ public:
 	// window, over in a moment, keeps their default handling and starts
 	// no thread for them.
 	void _WatchSignals();
+	// Host: called, from the thread that watches the signals, right after
+	// such a signal has posted B_QUIT_REQUESTED: what waits in the
+	// application's own thread, as an alert's Go() does, ends then, so
+	// that the quit comes at once. Set once, by the interface kit.
+	static void _SetQuitSignalHook(void (*hook)());
 
 	// Host: the command line that Run() hands to ArgvReceived; taken from
 	// the process's own command line unless set before Run().

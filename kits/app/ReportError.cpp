@@ -1,5 +1,6 @@
 #include <ReportError.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <CompanionFinder.h>
@@ -50,19 +52,50 @@ FindAlertTool(std::string& path)
 }
 
 
+// The text goes in a file of the run's own, in memory, that becomes the
+// dialog's standard input: an argument has a length limit that a long
+// list of refused URLs passes, and a pipe would hold the run up until the
+// dialog had read it.
+static int
+TextFile(const std::string& text)
+{
+	int fd = memfd_create("mossgate-alert-text", MFD_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	size_t done = 0;
+	while (done < text.size()) {
+		ssize_t written = write(fd, text.data() + done, text.size() - done);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0) {
+			close(fd);
+			return -1;
+		}
+		done += written;
+	}
+	lseek(fd, 0, SEEK_SET);
+	return fd;
+}
+
+
 // A session of its own, default signals and nothing of the run's files:
 // the dialog outlives the run and holds none of its pipes open.
 static void
 SpawnDetached(const std::string& tool, const std::string& title,
 	const std::string& text)
 {
+	int input = TextFile(text);
+	if (input < 0)
+		return;
 	posix_spawn_file_actions_t files;
 	posix_spawnattr_t attributes;
 	posix_spawn_file_actions_init(&files);
 	posix_spawnattr_init(&attributes);
-	for (int descriptor = 0; descriptor <= STDERR_FILENO; descriptor++) {
+	posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
+	for (int descriptor = STDOUT_FILENO; descriptor <= STDERR_FILENO;
+			descriptor++) {
 		posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null",
-			descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+			O_WRONLY, 0);
 	}
 	sigset_t none;
 	sigset_t all;
@@ -73,13 +106,14 @@ SpawnDetached(const std::string& tool, const std::string& title,
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID
 		| POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+	char fromInput[] = "-";
 	char* argv[] = {const_cast<char*>(tool.c_str()),
-		const_cast<char*>(title.c_str()), const_cast<char*>(text.c_str()),
-		NULL};
+		const_cast<char*>(title.c_str()), fromInput, NULL};
 	pid_t child;
 	posix_spawn(&child, tool.c_str(), &files, &attributes, argv, environ);
 	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&files);
+	close(input);
 }
 
 

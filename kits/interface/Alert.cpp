@@ -219,9 +219,19 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 	if (fButtonCount > 0)
 		fButtons[fButtonCount - 1]->MakeFocus(true);
 
+	BApplication::_SetQuitSignalHook(_CloseAllOnQuitSignal);
 	AlertList& list = Alerts();
 	std::lock_guard<std::mutex> guard(list.lock);
 	list.alerts.push_back(this);
+}
+
+
+// A quit signal ends the program at once, as it does without an alert:
+// the alerts close, Go() returns, and the quit already posted runs.
+void
+BAlert::_CloseAllOnQuitSignal()
+{
+	_PostToAll(B_QUIT_REQUESTED);
 }
 
 

@@ -66,6 +66,7 @@ public:
 private:
 	class AlertView;
 
+	static void _CloseAllOnQuitSignal();
 	void _Layout(float width);
 	float _ButtonWidth(int32 index) const;
 	void _Place();

@@ -317,14 +317,17 @@ class EndOfSessionTest(SandboxTest):
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(15), 0)
 
-    def test_an_open_alert_holds_a_signal_and_a_second_ends_the_run(self):
-        path, process, log = self.start_window()
-        self.open_about()
-        process.send_signal(signal.SIGTERM)
-        time.sleep(0.5)
-        self.assertIsNone(process.poll())
-        process.send_signal(signal.SIGTERM)
-        self.assertEqual(process.wait(15), -signal.SIGTERM)
+    def test_an_open_alert_does_not_hold_a_signal_up(self):
+        quit_saved = self.quit_saves()
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                path, process, log = self.start_window()
+                self.open_about()
+                process.send_signal(number)
+                self.assertEqual(process.wait(2), 0)
+                self.assertEqual(self.saved(path), quit_saved)
+                os.unlink(self.box.settings_file("Haulport"))
+                os.unlink(path)
 
     def open_about(self):
         self.desktop.click(self.window, 15, 10)
