@@ -153,7 +153,7 @@ HandlerApp::_NoDisplay() const
 {
 	fprintf(stderr, "%s: no display to show the settings window on (%s).\n"
 		"Give it a URL to open, such as %shost, or start it on a desktop.\n",
-		fProfile.displayName, BScreen()._UnavailableReason(),
+		fProfile.displayName, BScreen().UnavailableReason(),
 		fProfile.urlScheme);
 	exit(1);
 }

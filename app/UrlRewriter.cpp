@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <string.h>
+#include <strings.h>
 
 // What ends the authority part of an URL: the path, a query, a fragment.
 static const char* const kAuthorityEnd = "/?#";
@@ -17,6 +18,12 @@ static const char* const kZoneFetched
 static const char* const kLoginAddressFetched
 	= "the client would take a user name before an IPv6 address for a file "
 		"to download";
+static const char* const kLoginWithAt
+	= "the client splits user@host at the first \"@\", so a user name "
+		"that holds one cannot be passed to it";
+// What may stand before "://" in the scheme of an URL.
+static const char* const kSchemeCharacters = "abcdefghijklmnopqrstuvwxyz"
+	"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
 
 
 static int32
@@ -117,6 +124,8 @@ UrlRewriter::UrlRewriter(const HandlerProfile& profile)
 	:
 	fProfile(profile)
 {
+	fOtherScheme << fProfile.displayName << " opens " << fProfile.urlScheme
+		<< " URLs only; open this one with a program for its own scheme";
 }
 
 
@@ -124,6 +133,9 @@ const char*
 UrlRewriter::Rewrite(const char* argument, CommandLine& command) const
 {
 	command.SetTo(fProfile.commandWord, strcspn(fProfile.commandWord, " "));
+	if (_HasOtherScheme(argument))
+		return fOtherScheme.String();
+
 	BString text(argument);
 	text.IReplaceAll(fProfile.urlScheme, "");
 	_RemovePassword(text);
@@ -136,7 +148,23 @@ UrlRewriter::Rewrite(const char* argument, CommandLine& command) const
 		refusal = _RefuseClientCommands(command);
 	if (refusal == NULL)
 		refusal = _RefuseFetchLikeAddresses(command);
+	if (refusal == NULL)
+		refusal = _RefuseJoinedLoginsWithAt(command);
 	return refusal;
+}
+
+
+// An argument that begins with a scheme and "://" is an URL of that
+// scheme; the program's own may be written in any case. Anything else,
+// bare host words included, is rewritten as it stands.
+bool
+UrlRewriter::_HasOtherScheme(const char* argument) const
+{
+	int32 length = strspn(argument, kSchemeCharacters);
+	if (length == 0 || strncmp(argument + length, "://", 3) != 0)
+		return false;
+	return (size_t)length + 3 != strlen(fProfile.urlScheme)
+		|| strncasecmp(argument, fProfile.urlScheme, length + 3) != 0;
 }
 
 
@@ -261,5 +289,17 @@ UrlRewriter::_RefuseFetchLikeAddresses(const CommandLine& command) const
 		&& fProfile.loginOption == NULL
 		&& strchr(command.WordAt(0), ':') != NULL)
 		return kLoginAddressFetched;
+	return NULL;
+}
+
+
+// A client that takes the user joined to the host splits user@host at
+// its first at sign, so a user name that holds one reaches it cut in two.
+const char*
+UrlRewriter::_RefuseJoinedLoginsWithAt(const CommandLine& command) const
+{
+	if (fProfile.loginOption == NULL && command.HasLogin()
+		&& strchr(command.Login(), '@') != NULL)
+		return kLoginWithAt;
 	return NULL;
 }

@@ -170,6 +170,9 @@ CheckClientWords(const Words& words, const HandlerProfile& profile)
 			// other reaches it after "--", as the user's name.
 			if (word.find(':') != std::string::npos)
 				Fail("user name before an address", word);
+			// tnftp splits user@host at the first at sign.
+			if (word.find('@') != at)
+				Fail("user name that holds an at sign", word);
 			word.erase(0, at + 1);
 			if (word.empty())
 				continue;

@@ -13,6 +13,10 @@ static const char* const kLocalDirLabel = "Local dir";
 static const char* const kIconColumnSample = "Working dir";
 // Between the end of the label and the field's frame.
 static const float kLabelGap = 5.0f;
+// The field's frame in a panel of the first start's width; in a wider
+// or narrower panel its right edge keeps its distance to the panel's.
+static const BRect kFieldFrame(5, 60, 318, 80);
+static const float kFirstStartWidth = 325.0f;
 
 
 EditView::EditView(const HandlerProfile& profile, entry_ref ref)
@@ -52,13 +56,18 @@ EditView::AllAttached()
 
 
 // The field is made here rather than with the panel: a run that never
-// shows the window then measures no text. Its divider leaves the whole
-// label visible, a small gap before the field's frame.
+// shows the window then measures no text. By now the panel has the
+// window's width, a stored one too, so the field is laid out against
+// it: made at its first-start frame, it would keep that width wherever
+// the panel went, and vanish when the window shrinks. Its divider
+// leaves the whole label visible, a small gap before the field's frame.
 void
 EditView::_BuildField()
 {
 	float labelWidth = StringWidth(kLocalDirLabel);
-	fLocalDirControl = new BTextControl(BRect(5, 60, 318, 80), kLocalDirLabel,
+	BRect frame = kFieldFrame;
+	frame.right += Bounds().Width() - kFirstStartWidth;
+	fLocalDirControl = new BTextControl(frame, kLocalDirLabel,
 		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
 		B_WILL_DRAW | B_NAVIGABLE);
 	fLocalDirControl->SetDivider(labelWidth + kLabelGap);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <AppFileInfo.h>
+#include <AppFileInfoPrivate.h>
 #include <ExecutablePath.h>
 #include <File.h>
 #include <HostPath.h>
@@ -534,7 +535,7 @@ BApplication::_InitData(const char* signature, status_t* error)
 			return status = file.GetSignature(own);
 		};
 		BAppFileInfo image;
-		if (image._SetToRunningImage() == B_OK)
+		if (AppFileInfoPrivate::SetToRunningImage(&image) == B_OK)
 			read(image);
 		else
 			ReadExecutableInfo(kOwnExecutable, read);

@@ -37,28 +37,29 @@ public:
 	int32 CountWindows() const;
 	BWindow* WindowAt(int32 index) const;
 
-	// Host: windows register themselves here, so that quitting can ask
-	// every window, shown or hidden.
+private:
+	friend struct ApplicationPrivate;
+	struct AppState;
+
+	// Windows register themselves here, so that quitting can ask every
+	// window, shown or hidden.
 	void _RegisterWindow(BWindow* window);
 	void _UnregisterWindow(BWindow* window);
 
-	// Host: from the first window shown on, SIGTERM, SIGHUP and SIGINT
-	// quit the application as B_QUIT_REQUESTED does; a run that shows no
-	// window, over in a moment, keeps their default handling and starts
-	// no thread for them.
+	// From the first window shown on, SIGTERM, SIGHUP and SIGINT quit the
+	// application as B_QUIT_REQUESTED does; a run that shows no window,
+	// over in a moment, keeps their default handling and starts no thread
+	// for them.
 	void _WatchSignals();
-	// Host: called, from the thread that watches the signals, right after
+	// Called, from the thread that watches the signals, right after
 	// such a signal has posted B_QUIT_REQUESTED: what waits in the
 	// application's own thread, as an alert's Go() does, ends then, so
 	// that the quit comes at once. Set once, by the interface kit.
 	static void _SetQuitSignalHook(void (*hook)());
 
-	// Host: the command line that Run() hands to ArgvReceived; taken from
-	// the process's own command line unless set before Run().
+	// The command line that Run() hands to ArgvReceived; taken from the
+	// process's own command line unless set before Run().
 	void _SetCommandLine(int argc, const char* const* argv);
-
-private:
-	struct AppState;
 
 	void _InitData(const char* signature, status_t* error);
 	bool _QuitAllWindows();

@@ -13,6 +13,7 @@
 
 #include <Locker.h>
 #include <Message.h>
+#include <MessagePrivate.h>
 
 // Every looper that exists, with its lock and an id that no later looper
 // at the same address gets. The lock outlives the looper, so that a thread
@@ -135,7 +136,7 @@ BLooper::PostMessage(BMessage* message, BHandler* handler)
 		return B_BAD_HANDLER;
 
 	BMessage* copy = new BMessage(*message);
-	copy->_SetTarget(handler);
+	MessagePrivate::SetTarget(copy, handler);
 	std::lock_guard<std::mutex> guard(fState->mutex);
 	if (fState->endLoop) {
 		delete copy;
@@ -485,7 +486,7 @@ static BHandler*
 ResolveTarget(BLooper* looper, LooperState* state, BMessage* message)
 {
 	std::lock_guard<std::mutex> guard(state->mutex);
-	BHandler* target = message->_Target();
+	BHandler* target = MessagePrivate::Target(message);
 	if (target == NULL)
 		return state->preferred != NULL ? state->preferred : looper;
 	if (target == looper

@@ -94,13 +94,14 @@ public:
 	bool HasString(const char* name, int32 index = 0) const;
 	bool HasRect(const char* name, int32 index = 0) const;
 
+private:
+	friend class MessageFormat;
+	friend struct MessagePrivate;
+
 	// The handler a posted message was meant for, or null for the
 	// looper's preferred handler.
 	BHandler* _Target() const { return fTarget; }
 	void _SetTarget(BHandler* target) { fTarget = target; }
-
-private:
-	friend class MessageFormat;
 	struct Field;
 	struct Data;
 

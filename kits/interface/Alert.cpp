@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <Application.h>
+#include <ApplicationPrivate.h>
 #include <Button.h>
 #include <DisplayBackend.h>
 #include <Message.h>
@@ -219,7 +220,7 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 	if (fButtonCount > 0)
 		fButtons[fButtonCount - 1]->MakeFocus(true);
 
-	BApplication::_SetQuitSignalHook(_CloseAllOnQuitSignal);
+	ApplicationPrivate::SetQuitSignalHook(_CloseAllOnQuitSignal);
 	AlertList& list = Alerts();
 	std::lock_guard<std::mutex> guard(list.lock);
 	list.alerts.push_back(this);

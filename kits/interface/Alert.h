@@ -57,16 +57,17 @@ public:
 	static const float kMinButtonWidth;
 	static const float kTextButtonGap;
 
-	// Host: posts what to every alert there is, from any thread; an alert
-	// is taken off the list before any of it is destroyed.
-	static void _PostToAll(uint32 what);
-
 	struct Result;
 
 private:
+	friend struct AlertPrivate;
 	class AlertView;
 
+	// Posts what to every alert there is, from any thread; an alert is
+	// taken off the list before any of it is destroyed.
+	static void _PostToAll(uint32 what);
 	static void _CloseAllOnQuitSignal();
+
 	void _Layout(float width);
 	float _ButtonWidth(int32 index) const;
 	void _Place();

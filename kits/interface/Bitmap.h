@@ -30,12 +30,20 @@ public:
 	void SetBits(const void* data, int32 length, int32 offset,
 		color_space colorSpace);
 
-	// Host: the colour of one pixel, alpha 0 where it is transparent.
+	static constexpr int32 kMaxSide = 16384;
+
+private:
+	friend struct BitmapPrivate;
+
+	BBitmap(const BBitmap&);
+	BBitmap& operator=(const BBitmap&);
+
+	// The colour of one pixel, alpha 0 where it is transparent.
 	rgb_color _ColorAt(int32 x, int32 y) const;
 	int32 _Width() const { return fWidth; }
 	int32 _Height() const { return fHeight; }
 
-	// Host: pixels that are filled in by a decoder the first time they are
+	// Pixels that are filled in by a decoder the first time they are
 	// needed, so that a bitmap that is never drawn costs no decoding. The
 	// decoder gets the data and writes the bits; on failure the bitmap is
 	// left transparent.
@@ -43,12 +51,6 @@ public:
 		uint8* bits, int32 bytesPerRow, int32 width, int32 height);
 	void _SetPendingPixels(const uint8* data, size_t length,
 		pixel_decoder decoder);
-
-	static constexpr int32 kMaxSide = 16384;
-
-private:
-	BBitmap(const BBitmap&);
-	BBitmap& operator=(const BBitmap&);
 
 	struct PendingPixels;
 	void _DecodePendingPixels() const;

@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 #include <Font.h>
 #include <FontEngine.h>
+#include <FontPrivate.h>
 
 
 IntRect
@@ -373,7 +375,8 @@ Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 {
 	if (fBits == NULL || bitmap == NULL || !bitmap->IsValid())
 		return;
-	IntRect bounds(0, 0, bitmap->_Width() - 1, bitmap->_Height() - 1);
+	IntRect bounds(0, 0, BitmapPrivate::Width(bitmap) - 1,
+		BitmapPrivate::Height(bitmap) - 1);
 	if (source.IsEmpty() || destination.IsEmpty()
 		|| (source & bounds).IsEmpty())
 		return;
@@ -397,7 +400,8 @@ Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
 				/ targetWidth;
 			if (sx < bounds.left || sx > bounds.right)
 				continue;
-			rgb_color color = bitmap->_ColorAt((int32)sx, (int32)sy);
+			rgb_color color = BitmapPrivate::ColorAt(bitmap, (int32)sx,
+				(int32)sy);
 			if (mode == B_OP_COPY) {
 				row[x] = Pack(color);
 				continue;
@@ -440,6 +444,6 @@ Canvas::DrawString(const BFont& font, const char* string, int32 length,
 			}
 		}
 	};
-	return font._Engine()->RenderString(string, length, font.Size(), x, y,
-		sink);
+	return FontPrivate::Engine(&font)->RenderString(string, length,
+		font.Size(), x, y, sink);
 }

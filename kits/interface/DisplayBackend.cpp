@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <Alert.h>
+#include <AlertPrivate.h>
 #include <Application.h>
 #include <Beep.h>
 #include <CompanionFinder.h>
@@ -132,7 +132,7 @@ DisplayLost()
 	// no one can do now: it goes as if it had been closed. This runs in
 	// the display's event thread, while windows may be going away in
 	// theirs: the alerts are reached through their own list.
-	BAlert::_PostToAll(B_QUIT_REQUESTED);
+	AlertPrivate::PostToAll(B_QUIT_REQUESTED);
 	be_app->PostMessage(B_QUIT_REQUESTED);
 }
 

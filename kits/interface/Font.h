@@ -55,9 +55,6 @@ public:
 	float StringWidth(const char* string, int32 length) const;
 	void GetHeight(font_height* height) const;
 
-	// Host: the engine that measures and draws this font.
-	FontEngine* _Engine() const;
-
 	enum family_id {
 		kPlainFamily,
 		kBoldFamily,
@@ -68,6 +65,11 @@ public:
 		: fFamily(family), fFace(face), fSize(size) {}
 
 private:
+	friend struct FontPrivate;
+
+	// The engine that measures and draws this font.
+	FontEngine* _Engine() const;
+
 	family_id fFamily;
 	uint16 fFace;
 	float fSize;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 
 // Icons are small; anything larger than this is refused before decoding.
 static const png_uint_32 kMaxIconSide = 1024;
@@ -271,9 +272,11 @@ load_png_icon(const char* path, BBitmap* bitmap)
 	std::vector<uint8> data;
 	status_t status = ReadWholeFile(path, data);
 	if (status == B_OK)
-		status = CheckStructure(data, bitmap->_Width(), bitmap->_Height());
+		status = CheckStructure(data, BitmapPrivate::Width(bitmap),
+			BitmapPrivate::Height(bitmap));
 	if (status == B_OK)
-		bitmap->_SetPendingPixels(data.data(), data.size(), DecodeIcon);
+		BitmapPrivate::SetPendingPixels(bitmap, data.data(), data.size(),
+			DecodeIcon);
 	return status;
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <Application.h>
+#include <ApplicationPrivate.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
 #include <EventLink.h>
@@ -62,7 +63,7 @@ MenuWindow::MenuWindow(BWindow* owner, BMenu* menu, BRect frame,
 {
 	// A popup is part of its owner, not a window of the application.
 	if (be_app != NULL)
-		be_app->_UnregisterWindow(this);
+		ApplicationPrivate::UnregisterWindow(be_app, this);
 }
 
 

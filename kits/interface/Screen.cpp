@@ -46,7 +46,7 @@ BScreen::ID()
 
 
 const char*
-BScreen::_UnavailableReason()
+BScreen::UnavailableReason()
 {
 	if (IsValid())
 		return "";

@@ -27,7 +27,7 @@ public:
 
 	// Host: why IsValid() is false, in words for the user ("DISPLAY is
 	// not set"); empty when the screen is there.
-	const char* _UnavailableReason();
+	const char* UnavailableReason();
 
 private:
 	BScreen(const BScreen&);

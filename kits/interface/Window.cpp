@@ -4,7 +4,9 @@
 #include <string.h>
 
 #include <AppFileInfo.h>
+#include <AppFileInfoPrivate.h>
 #include <Application.h>
+#include <ApplicationPrivate.h>
 #include <Button.h>
 #include <Canvas.h>
 #include <DisplayBackend.h>
@@ -142,14 +144,14 @@ BWindow::BWindow(BRect frame, const char* title, window_type type,
 	fTopView->fIsTopView = true;
 	fTopView->fWindow = this;
 	if (be_app != NULL)
-		be_app->_RegisterWindow(this);
+		ApplicationPrivate::RegisterWindow(be_app, this);
 }
 
 
 BWindow::~BWindow()
 {
 	if (be_app != NULL)
-		be_app->_UnregisterWindow(this);
+		ApplicationPrivate::UnregisterWindow(be_app, this);
 	delete fMenuTracker;
 	fMenuTracker = NULL;
 	delete fBackendWindow;
@@ -305,7 +307,7 @@ BWindow::Show()
 	}
 	Unlock();
 	if (start && be_app != NULL)
-		be_app->_WatchSignals();
+		ApplicationPrivate::WatchSignals(be_app);
 	if (start)
 		Run();
 }
@@ -765,7 +767,7 @@ BWindow::_SetBackendIcons()
 	std::vector<BackendWindow::Icon> icons;
 	for (int32 size : kWindowIconSizes) {
 		std::vector<std::string> files;
-		appFileInfo._IconFiles(size, files);
+		AppFileInfoPrivate::IconFiles(&appFileInfo, size, files);
 		for (const std::string& path : files) {
 			std::vector<uint32> pixels;
 			if (load_png_argb(path.c_str(), size, pixels) == B_OK) {

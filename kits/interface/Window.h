@@ -94,15 +94,6 @@ public:
 
 	void UpdateIfNeeded();
 
-	// Host: draws the whole view tree into the window's canvas, making
-	// the canvas first if need be; for tests and the display path.
-	void _RenderToCanvas();
-	const Canvas* _Canvas() const;
-	// Host: a user resize as a display reports it, limits applied.
-	void _UserResize(float width, float height);
-	// Host: whether one of the window's menus is open.
-	bool _IsTrackingMenu() const;
-
 protected:
 	// Moves the focus to the next (or previous) navigable view, in the
 	// order of the view tree, going round at the end.
@@ -115,7 +106,17 @@ private:
 	friend class BMenuBar;
 	friend class MenuTracker;
 	friend class MenuWindow;
+	friend struct WindowPrivate;
 	class BackendLink;
+
+	// Draws the whole view tree into the window's canvas, making the
+	// canvas first if need be; for tests and the display path.
+	void _RenderToCanvas();
+	const Canvas* _Canvas() const;
+	// A user resize as a display reports it, limits applied.
+	void _UserResize(float width, float height);
+	// Whether one of the window's menus is open.
+	bool _IsTrackingMenu() const;
 
 	void _BoundsChanged();
 	void _CreateBackendWindow();

@@ -15,7 +15,9 @@
 #include <HostPath.h>
 #include <IconLoader.h>
 #include <Message.h>
+#include <NodePrivate.h>
 #include <Resources.h>
+#include <ResourcesPrivate.h>
 #include <TypeConstants.h>
 
 static const char kSignatureName[] = "BEOS:APP_SIG";
@@ -84,7 +86,7 @@ status_t
 BAppFileInfo::_SetToRunningImage()
 {
 	fFile = NULL;
-	return fStatus = fResources->_SetToRunningImage();
+	return fStatus = ResourcesPrivate::SetToRunningImage(fResources);
 }
 
 
@@ -254,9 +256,9 @@ BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
 	status_t status = GetSignature(signature);
 	if (status != B_OK)
 		return status;
-	if (fFile == NULL || fFile->_Path() == NULL)
+	if (fFile == NULL || NodePrivate::Path(fFile) == NULL)
 		return B_ENTRY_NOT_FOUND;
-	char* resolved = realpath(fFile->_Path(), NULL);
+	char* resolved = realpath(NodePrivate::Path(fFile), NULL);
 	if (resolved == NULL)
 		return B_ENTRY_NOT_FOUND;
 	std::string executable(resolved);

@@ -64,15 +64,17 @@ public:
 	// and each of $XDG_DATA_DIRS. B_ENTRY_NOT_FOUND when there is none.
 	status_t GetIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
 
-	// Host: the icon theme's files of the program's artwork at one size
-	// (size x size pixels), in the order GetIcon tries them.
+private:
+	friend struct AppFileInfoPrivate;
+
+	// The icon theme's files of the program's artwork at one size (size x
+	// size pixels), in the order GetIcon tries them.
 	status_t _IconFiles(int32 size, std::vector<std::string>& files) const;
-	// Host: the running program's own resources, read from its image, not
-	// from a file: the signature, flags, version and types answer, the
-	// icon does not.
+	// The running program's own resources, read from its image, not from
+	// a file: the signature, flags, version and types answer, the icon
+	// does not.
 	status_t _SetToRunningImage();
 
-private:
 	BAppFileInfo(const BAppFileInfo&);
 	BAppFileInfo& operator=(const BAppFileInfo&);
 

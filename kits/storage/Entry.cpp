@@ -11,6 +11,7 @@
 
 #include <Directory.h>
 #include <HostPath.h>
+#include <NodePrivate.h>
 #include <Path.h>
 #include <StorageDefs.h>
 
@@ -220,7 +221,7 @@ BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
 		return SetTo(path, traverse);
 	if (dir->InitCheck() != B_OK)
 		return fStatus = dir->InitCheck();
-	std::string joined = HostPath::Join(dir->_Path(), path);
+	std::string joined = HostPath::Join(NodePrivate::Path(dir), path);
 	return fStatus = _SetToPath(joined.c_str(), traverse);
 }
 

@@ -10,6 +10,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <HostPath.h>
+#include <NodePrivate.h>
 #include <Path.h>
 
 static const uint32 kKnownModes = O_ACCMODE | B_FAIL_IF_EXISTS
@@ -107,7 +108,7 @@ BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
 	if (dir->InitCheck() != B_OK)
 		return _SetError(dir->InitCheck());
 	std::string full = path[0] == '/' ? std::string(path)
-		: HostPath::Join(dir->_Path(), path);
+		: HostPath::Join(NodePrivate::Path(dir), path);
 	return _Open(dir->_FileDescriptor(), path, full.c_str(), openMode);
 }
 

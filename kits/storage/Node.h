@@ -49,11 +49,11 @@ public:
 	status_t RemoveAttr(const char* name);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
 
-	// Host: the absolute path the node was opened by, or null; for a
-	// folder, the path with every link resolved.
+protected:
+	// The absolute path the node was opened by, or null; for a folder,
+	// the path with every link resolved.
 	const char* _Path() const;
 
-protected:
 	virtual status_t _SetStat(const struct stat& st, uint32 which);
 
 	// Takes over an open descriptor and the path it was opened by.
@@ -66,6 +66,8 @@ protected:
 	int _FileDescriptor() const { return fFd; }
 
 private:
+	friend struct NodePrivate;
+
 	BNode(const BNode&);
 	BNode& operator=(const BNode&);
 

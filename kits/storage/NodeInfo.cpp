@@ -4,6 +4,7 @@
 #include <Entry.h>
 #include <File.h>
 #include <Node.h>
+#include <NodePrivate.h>
 
 
 BNodeInfo::BNodeInfo()
@@ -53,9 +54,9 @@ BNodeInfo::GetTrackerIcon(BBitmap* icon, icon_size which) const
 {
 	if (fNodeStatus != B_OK)
 		return fNodeStatus;
-	if (fNode->_Path() == NULL)
+	if (NodePrivate::Path(fNode) == NULL)
 		return B_ENTRY_NOT_FOUND;
-	BFile file(fNode->_Path(), B_READ_ONLY);
+	BFile file(NodePrivate::Path(fNode), B_READ_ONLY);
 	BAppFileInfo info(&file);
 	status_t status = info.InitCheck();
 	if (status != B_OK)

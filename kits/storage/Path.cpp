@@ -8,6 +8,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <HostPath.h>
+#include <NodePrivate.h>
 
 
 BPath::BPath()
@@ -135,7 +136,7 @@ BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
 		Unset();
 		return fStatus = dir == NULL ? B_BAD_VALUE : dir->InitCheck();
 	}
-	std::string folder(dir->_Path());
+	std::string folder(NodePrivate::Path(dir));
 	return SetTo(folder.c_str(), leaf, normalize);
 }
 

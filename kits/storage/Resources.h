@@ -34,11 +34,13 @@ public:
 		const char** nameFound, size_t* lengthFound);
 	int32 CountResources() const;
 
-	// Host: the running program's own resources, as they were linked into
-	// it; B_ENTRY_NOT_FOUND for a program that has none.
+private:
+	friend struct ResourcesPrivate;
+
+	// The running program's own resources, as they were linked into it;
+	// B_ENTRY_NOT_FOUND for a program that has none.
 	status_t _SetToRunningImage();
 
-private:
 	BResources(const BResources&);
 	BResources& operator=(const BResources&);
 

@@ -579,6 +579,9 @@ class RefusalTest(SandboxTest):
             "download")
     LOGIN = ("the client would take a user name before an IPv6 address for "
              "a file to download")
+    LOGIN_AT = ('the client splits user@host at the first "@", so a user '
+                "name that holds one cannot be passed to it")
+    OTHER = "%s opens %s URLs only; open this one with a program for its own scheme"
     CASES = [
         # program, url, the url as the message shows it, reason
         ("Haulport", "ftp://-a:21", "ftp://-a:21", OPTION),
@@ -588,6 +591,11 @@ class RefusalTest(SandboxTest):
         ("Ringlane", "telnet://-l:root", "telnet://-l:root", OPTION),
         ("Ringlane", "telnet://help", "telnet://help", COMMAND),
         ("Ringlane", "telnet://h:-1\n2", "telnet://h:-1\\x0a2", OPTION),
+        ("Haulport", "ftp://a@b@h", "ftp://a@b@h", LOGIN_AT),
+        ("Haulport", "http://example.com/x", "http://example.com/x",
+         OTHER % ("Haulport", "ftp://")),
+        ("Haulport", "SFTP://h", "SFTP://h", OTHER % ("Haulport", "ftp://")),
+        ("Ringlane", "ssh://h", "ssh://h", OTHER % ("Ringlane", "telnet://")),
     ]
 
     def test_refused_url_between_two_others(self):

@@ -530,5 +530,49 @@ class ShownFrameTest(WindowRuns, SandboxTest):
                                   top + height - 1))
 
 
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
+class FieldWidthTest(WindowRuns, SandboxTest):
+    """The Local dir field spans the window at whatever width it opens
+    with and follows every resize: its right edge 14 px from the window's,
+    its label whole."""
+
+    LABEL = (0, FIELD[1] - 10, FIELD[0] - 10, 20)
+
+    def measure(self, desktop, window):
+        width = desktop.geometry(window)[2]
+        row = desktop.pixels(window, 0, FIELD[1], width, 1)[0]
+        panel = desktop.pixel(window, FIELD[0], FIELD[1] + 20)
+        self.assertEqual(row[FIELD[0]], (255, 255, 255))
+        edge = FIELD[0]
+        while edge + 1 < width and row[edge + 1] != panel:
+            edge += 1
+        return width - edge, desktop.pixels(window, *self.LABEL)
+
+    def test_field_follows_stored_width_and_resizes(self):
+        first_label = None
+        for stored in (337, 480, 600, 801):
+            with self.subTest(stored=stored):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                box.install("Haulport")
+                write_frame(box.settings_file("Haulport"), 20, 30,
+                            20 + stored - 1, 30 + 133)
+                desktop, window, process = self.start_window(box, "Haulport")
+                try:
+                    seen = []
+                    for width in (stored, 337, 700, stored):
+                        if desktop.geometry(window)[2] != width:
+                            desktop.resize(window, width, 134)
+                        self.assertEqual(desktop.geometry(window)[2], width)
+                        margin, label = self.measure(desktop, window)
+                        first_label = first_label or label
+                        seen.append((width, margin, label == first_label))
+                finally:
+                    self.quit_window(desktop, process)
+                self.assertEqual(seen, [(width, 14, True) for width in
+                                        (stored, 337, 700, stored)])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -143,6 +143,13 @@ class Desktop:
         return path
 
     def pixel(self, window, x, y):
-        image = window.get_image(x, y, 1, 1, X.ZPixmap, 0xffffffff)
-        b, g, r = image.data[0], image.data[1], image.data[2]
-        return (r, g, b)
+        return self.pixels(window, x, y, 1, 1)[0][0]
+
+    def pixels(self, window, x, y, width, height):
+        """Rows of (r, g, b) of a part of the window, as it is shown."""
+        image = window.get_image(x, y, width, height, X.ZPixmap, 0xffffffff)
+        data = image.data
+        stride = len(data) // height
+        return [[(data[row + i + 2], data[row + i + 1], data[row + i])
+                 for i in range(0, 4 * width, 4)]
+                for row in range(0, stride * height, stride)]

@@ -80,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Ftp, UrlRewriterTest, testing::Values(
 	RewriteCase{&kHaulportProfile, "ftp://help", kNoLogin, {"help"}},
 	RewriteCase{&kHaulportProfile, "FTP://host:21", kNoLogin, {"host", "21"}},
 	RewriteCase{&kHaulportProfile, "Ftp://host", kNoLogin, {"host"}},
-	RewriteCase{&kHaulportProfile, "sftp://host:22", kNoLogin, {"shost", "22"}},
 	RewriteCase{&kHaulportProfile, "ftp:host", kNoLogin, {"ftp", "host"}},
 	RewriteCase{&kHaulportProfile, "host", kNoLogin, {"host"}},
 	RewriteCase{&kHaulportProfile, "host 21", kNoLogin, {"host", "21"}},
@@ -97,7 +96,18 @@ INSTANTIATE_TEST_SUITE_P(Ftp, UrlRewriterTest, testing::Values(
 	RewriteCase{&kHaulportProfile, "ftp://@host", "", {"host"}},
 	RewriteCase{&kHaulportProfile, "ftp://guest@", "guest", {}},
 	RewriteCase{&kHaulportProfile, "ftp://host/a:b@c", kNoLogin, {"host"}},
-	RewriteCase{&kHaulportProfile, "telnet://host", kNoLogin, {"telnet"}}));
+	RewriteCase{&kHaulportProfile, "ftp://host/ftp://x", kNoLogin, {"host"}}));
+
+// Only an argument that begins with a scheme and "://" is an URL of that
+// scheme; whatever else it holds is rewritten as before.
+INSTANTIATE_TEST_SUITE_P(Schemes, UrlRewriterTest, testing::Values(
+	RewriteCase{&kHaulportProfile, "fTp://host", kNoLogin, {"host"}},
+	RewriteCase{&kHaulportProfile, "ftp:/host", kNoLogin, {"ftp"}},
+	RewriteCase{&kHaulportProfile, "://host", kNoLogin, {}},
+	RewriteCase{&kHaulportProfile, "x y://host", kNoLogin, {"x", "y"}},
+	RewriteCase{&kHaulportProfile, "host/telnet://x", kNoLogin, {"host"}},
+	RewriteCase{&kRinglaneProfile, "telnet://ftp://host", kNoLogin, {"ftp"}},
+	RewriteCase{&kRinglaneProfile, "ftp:host", kNoLogin, {"ftp", "host"}}));
 
 // An address in brackets stays one word only when it is one; anything
 // else in brackets is text whose colons split it like any other.
@@ -156,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Telnet, UrlRewriterTest, testing::Values(
 	RewriteCase{&kRinglaneProfile, "telnet://-a@host", "-a", {"host"}},
 	RewriteCase{&kRinglaneProfile, "telnet://help.example:23", kNoLogin,
 		{"help.example", "23"}},
-	RewriteCase{&kRinglaneProfile, "telnet://?", kNoLogin, {}},
-	RewriteCase{&kRinglaneProfile, "ftp://host", kNoLogin, {"ftp"}}));
+	RewriteCase{&kRinglaneProfile, "telnet://?", kNoLogin, {}}));
 
 struct RefusalCase {
 	const HandlerProfile* profile;
@@ -169,7 +178,10 @@ struct RefusalCase {
 static const char* const kOptionLike = "option";
 static const char* const kClientCommand = "command of its own";
 static const char* const kZoneFetched = "zone";
-static const char* const kLoginAddressFetched = "user name";
+static const char* const kLoginAddressFetched = "user name before";
+static const char* const kLoginWithAt = "user name that holds";
+static const char* const kFtpOnly = "Haulport opens ftp:// URLs";
+static const char* const kTelnetOnly = "Ringlane opens telnet:// URLs";
 
 void
 PrintTo(const RefusalCase& c, std::ostream* out)
@@ -183,7 +195,8 @@ TEST_P(UrlRewriterRefusalTest, Refuses)
 {
 	const RefusalCase& c = GetParam();
 	CommandLine command;
-	const char* reason = UrlRewriter(*c.profile).Rewrite(c.argument, command);
+	UrlRewriter rewriter(*c.profile);
+	const char* reason = rewriter.Rewrite(c.argument, command);
 	ASSERT_NE(reason, nullptr);
 	EXPECT_NE(strstr(reason, c.reason), nullptr) << reason;
 }
@@ -210,6 +223,23 @@ INSTANTIATE_TEST_SUITE_P(Both, UrlRewriterRefusalTest, testing::Values(
 	RefusalCase{&kRinglaneProfile, "telnet://help:23", kClientCommand},
 	RefusalCase{&kRinglaneProfile, "telnet://host:help", kClientCommand},
 	RefusalCase{&kRinglaneProfile, "telnet://guest@host 23 help",
-		kClientCommand}));
+		kClientCommand},
+	RefusalCase{&kHaulportProfile, "ftp://a@b@host", kLoginWithAt},
+	RefusalCase{&kHaulportProfile, "ftp://a@b:secret@host:21", kLoginWithAt},
+	RefusalCase{&kHaulportProfile, "ftp://@@host", kLoginWithAt}));
+
+// An URL of any other scheme, whatever follows it.
+INSTANTIATE_TEST_SUITE_P(OtherSchemes, UrlRewriterRefusalTest, testing::Values(
+	RefusalCase{&kHaulportProfile, "http://example.com/x", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "HTTPS://example.com", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "telnet://h", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "sftp://h:22", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "ftps://h", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "git+ssh://h", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "x-1.a://h", kFtpOnly},
+	RefusalCase{&kHaulportProfile, "f://ftp://h", kFtpOnly},
+	RefusalCase{&kRinglaneProfile, "ftp://h", kTelnetOnly},
+	RefusalCase{&kRinglaneProfile, "ssh://h", kTelnetOnly},
+	RefusalCase{&kRinglaneProfile, "tn3270://h", kTelnetOnly}));
 
 }

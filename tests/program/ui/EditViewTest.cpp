@@ -19,6 +19,7 @@
 #include <TextControl.h>
 #include <TextView.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "EditView.h"
 #include "Profiles.h"
@@ -84,8 +85,8 @@ TEST_P(EditViewTest, ShowsIconNameAndLocalDir)
 	ASSERT_NE(field, (BTextControl*)NULL);
 	EXPECT_STREQ(field->Text(), "/srv/ftp");
 
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	ASSERT_NE(canvas, (const Canvas*)NULL);
 	// Inside the panel's border and above the field: the icon in the left
 	// third, the name, "My Haulport", in black to the right of it.
@@ -159,8 +160,8 @@ TEST_P(EditViewLabelTest, LabelShowsWholeBeforeTheField)
 	ASSERT_NE(field, (BTextControl*)NULL);
 	EXPECT_EQ(field->Frame(), BRect(5, 60, 318, 80));
 
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	ASSERT_NE(canvas, (const Canvas*)NULL);
 	BPoint origin = field->ConvertToScreen(BPoint(0, 0))
 		- window->Frame().LeftTop();

@@ -7,6 +7,7 @@
 #include <Menu.h>
 #include <MenuBar.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "IconMenu.h"
 #include "CaseName.h"
@@ -51,8 +52,8 @@ TEST_P(IconMenuTest, CopiesAndDrawsTheIconInTheBar)
 	float width;
 	float height;
 	bar->GetPreferredSize(&width, &height);
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	ASSERT_NE(canvas, (const Canvas*)NULL);
 
 	rgb_color red = color_for_index(kRedIndex);

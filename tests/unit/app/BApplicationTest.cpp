@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <Application.h>
+#include <ApplicationPrivate.h>
 #include <Message.h>
 #include <ResourceBlob.h>
 #include <Roster.h>
@@ -121,7 +122,7 @@ TEST(BApplicationTest, CommandLineReachesArgvBeforeReadyToRun)
 		RecordingApp app;
 		EXPECT_EQ(be_app, &app);
 		EXPECT_EQ(app.InitCheck(), B_OK);
-		app._SetCommandLine(c.args.size(), c.args.data());
+		ApplicationPrivate::SetCommandLine(&app, c.args.size(), c.args.data());
 		app.fPostAtStart = {B_ABOUT_REQUESTED, 'othr', B_QUIT_REQUESTED};
 		EXPECT_EQ(app.Run(), find_thread(NULL));
 		EXPECT_EQ(app.Thread(), find_thread(NULL));
@@ -140,7 +141,7 @@ TEST(BApplicationTest, ArgvMessagesReachArgvReceived)
 {
 	RecordingApp app;
 	const char* args[] = {"prog"};
-	app._SetCommandLine(1, args);
+	ApplicationPrivate::SetCommandLine(&app, 1, args);
 	BMessage argv(B_ARGV_RECEIVED);
 	argv.AddString("argv", "app");
 	argv.AddString("argv", "telnet://host");
@@ -161,7 +162,7 @@ TEST(BApplicationTest, QuitAsksEveryWindow)
 	std::vector<std::string> log;
 	RecordingApp* app = new RecordingApp;
 	const char* args[] = {"prog"};
-	app->_SetCommandLine(1, args);
+	ApplicationPrivate::SetCommandLine(app, 1, args);
 	TestWindow* hidden = new TestWindow(&log, "hidden", true);
 	TestWindow* running = new TestWindow(&log, "running", true);
 	running->Run();
@@ -222,7 +223,7 @@ TEST(BApplicationTest, WindowThatClosesItselfQuitsTheApp)
 		std::vector<std::string> log;
 		RecordingApp* app = new RecordingApp;
 		const char* args[] = {"prog"};
-		app->_SetCommandLine(1, args);
+		ApplicationPrivate::SetCommandLine(app, 1, args);
 		ClosingWindow* window = new ClosingWindow(&log, round % 3);
 		window->Run();
 		// Closed while the application's loop runs, as a person does.

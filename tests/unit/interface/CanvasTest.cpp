@@ -12,6 +12,7 @@
 #include <Canvas.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "CaseName.h"
 
@@ -167,8 +168,8 @@ TEST_P(CanvasDrawTest, DrawsExpectedPixels)
 	DrawingView* view = new DrawingView(test.frame, test.draw);
 	view->SetViewColor(test.viewColor);
 	window->AddChild(view);
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	ASSERT_NE(canvas, (const Canvas*)NULL);
 	ASSERT_EQ(canvas->Width(), 50);
 	ASSERT_EQ(canvas->Height(), 30);
@@ -196,8 +197,8 @@ TEST(CanvasTest, ChildrenAreClippedToTheirParent)
 	});
 	parent->AddChild(child);
 	window->AddChild(parent);
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	EXPECT_EQ(canvas->ColorAt(14, 14), kBlue);
 	EXPECT_EQ(canvas->ColorAt(15, 15), kRed);
 	EXPECT_EQ(canvas->ColorAt(19, 19), kRed);
@@ -275,8 +276,8 @@ TEST_P(CanvasBitmapTest, TransparentPixelsFollowTheMode)
 		});
 	view->SetViewColor(kGreen);
 	window->AddChild(view);
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 
 	rgb_color magic = system_colors()->color_list[B_TRANSPARENT_MAGIC_CMAP8];
 	magic.alpha = 255;
@@ -309,8 +310,8 @@ TEST(CanvasTest, TextIsDrawnInTheHighColor)
 	});
 	view->SetViewColor(kWhite);
 	window->AddChild(view);
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	int dark = 0;
 	int32 right = 0;
 	for (int32 y = 0; y < 30; y++) {
@@ -340,10 +341,10 @@ TEST(CanvasTest, DrawingOutsideARenderGoesToTheCanvasOrNowhere)
 	box->SetHighColor(kRed);
 	box->FillRect(box->Bounds());
 	box->Draw(box->Bounds());
-	EXPECT_EQ(window->_Canvas(), (const Canvas*)NULL);
+	EXPECT_EQ(WindowPrivate::GetCanvas(window), (const Canvas*)NULL);
 
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	// The fancy border: a dark line outside a light one at the top left.
 	EXPECT_LT(canvas->ColorAt(0, 0).red, kPanel.red);
 	EXPECT_EQ(canvas->ColorAt(1, 1), kWhite);

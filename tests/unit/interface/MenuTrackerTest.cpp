@@ -14,6 +14,7 @@
 #include <Message.h>
 #include <SeparatorItem.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "FakeDisplay.h"
 #include "CaseName.h"
@@ -189,7 +190,7 @@ TEST_P(MenuTrackerTest, EventsInvokeTheRightItem)
 			where = Middle(window->fBar->ItemAt(step.index)->Frame());
 			window->Unlock();
 		}
-		if (step.place == kPopupItem || window->_IsTrackingMenu())
+		if (step.place == kPopupItem || WindowPrivate::IsTrackingMenu(window))
 			target = fBackend.Newest(true);
 		if (step.place == kPopupItem) {
 			ASSERT_NE(target, nullptr) << test.name;
@@ -231,7 +232,8 @@ TEST_P(MenuTrackerTest, EventsInvokeTheRightItem)
 	EXPECT_EQ(window->fInvoked.load(), test.invoked) << test.name;
 	EXPECT_EQ(window->fCount.load(), test.invoked != 0 ? 1 : 0) << test.name;
 	ASSERT_TRUE(window->Lock());
-	EXPECT_EQ(window->_IsTrackingMenu(), test.tracking) << test.name;
+	EXPECT_EQ(WindowPrivate::IsTrackingMenu(window), test.tracking)
+		<< test.name;
 	EXPECT_EQ(fBackend.CountAlive(true), test.tracking ? 1 : 0) << test.name;
 	if (!test.tracking) {
 		EXPECT_FALSE(window->fBar->ItemAt(0)->IsSelected());
@@ -355,7 +357,7 @@ TEST_F(MenuPopupTest, LeftoverPopupEventsGoNowhere)
 	ASSERT_TRUE(window->fSync.Sync());
 	EXPECT_EQ(window->fCount.load(), 0);
 	ASSERT_TRUE(window->Lock());
-	EXPECT_TRUE(window->_IsTrackingMenu());
+	EXPECT_TRUE(WindowPrivate::IsTrackingMenu(window));
 	EXPECT_NE(fBackend.Newest(true), popup);
 	window->Quit();
 }

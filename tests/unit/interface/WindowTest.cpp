@@ -20,6 +20,7 @@
 #include <TextView.h>
 #include <View.h>
 #include <Window.h>
+#include <WindowPrivate.h>
 
 #include "FakeDisplay.h"
 #include "CaseName.h"
@@ -73,15 +74,15 @@ TEST_P(FrameValueTest, AnyFrameIsStoredAndRenderedClamped)
 	window->ResizeBy(test.dWidth, test.dHeight);
 	window->MoveTo(test.frame.left, test.frame.top);
 	window->SetSizeLimits(kNaN, kInf, -kInf, kNaN);
-	window->_UserResize(kInf, kNaN);
+	WindowPrivate::UserResize(window, kInf, kNaN);
 	child->Invalidate();
 
 	BRect frame = window->Frame();
 	EXPECT_TRUE(SameFloat(frame.left, test.frame.left));
 	EXPECT_TRUE(SameFloat(frame.top, test.frame.top));
 
-	window->_RenderToCanvas();
-	const Canvas* canvas = window->_Canvas();
+	WindowPrivate::RenderToCanvas(window);
+	const Canvas* canvas = WindowPrivate::GetCanvas(window);
 	ASSERT_NE(canvas, (const Canvas*)NULL);
 	EXPECT_GE(canvas->Width(), 1);
 	EXPECT_LE(canvas->Width(), Canvas::kMaxSide);
@@ -102,13 +103,13 @@ TEST(WindowTest, FrameIncludesBothEdges)
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 336, 110));
 	EXPECT_TRUE(window->IsHidden());
 	EXPECT_STREQ(window->Title(), "edges");
-	window->_RenderToCanvas();
-	ASSERT_NE(window->_Canvas(), (const Canvas*)NULL);
-	EXPECT_EQ(window->_Canvas()->Width(), 337);
-	EXPECT_EQ(window->_Canvas()->Height(), 111);
+	WindowPrivate::RenderToCanvas(window);
+	ASSERT_NE(WindowPrivate::GetCanvas(window), (const Canvas*)NULL);
+	EXPECT_EQ(WindowPrivate::GetCanvas(window)->Width(), 337);
+	EXPECT_EQ(WindowPrivate::GetCanvas(window)->Height(), 111);
 	window->ResizeBy(0, 23);
-	window->_RenderToCanvas();
-	EXPECT_EQ(window->_Canvas()->Height(), 134);
+	WindowPrivate::RenderToCanvas(window);
+	EXPECT_EQ(WindowPrivate::GetCanvas(window)->Height(), 134);
 	window->Lock();
 	window->Quit();
 }
@@ -145,7 +146,7 @@ TEST(WindowTest, SizeLimitsBindLaterUserResizesOnly)
 		EXPECT_EQ(minWidth, 336);
 		EXPECT_EQ(maxHeight, 15000);
 
-		window->_UserResize(test.width, test.height);
+		WindowPrivate::UserResize(window, test.width, test.height);
 		EXPECT_EQ(window->Frame(), test.expected) << test.flags;
 		EXPECT_EQ(top->Frame(), test.expected) << test.flags;
 		window->Lock();

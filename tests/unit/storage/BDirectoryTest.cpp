@@ -9,6 +9,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
+#include <NodePrivate.h>
 #include <Path.h>
 
 #include "TestFolder.h"
@@ -103,7 +104,7 @@ TEST_F(BDirectoryTest, CreateFileOpensReadWriteWithDefaultMode)
 	struct stat info;
 	ASSERT_EQ(stat((fFolder / "new").c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 07777, 0644u);
-	EXPECT_STREQ(file._Path(), (fFolder / "new").c_str());
+	EXPECT_STREQ(NodePrivate::Path(&file), (fFolder / "new").c_str());
 
 	// Without failIfExists the file there is opened and emptied.
 	BFile again;
@@ -205,7 +206,7 @@ TEST_F(BDirectoryTest, CreateDirectoryRefusesTakenNames)
 	BDirectory made;
 	ASSERT_EQ(fDirectory.CreateDirectory("made", &made), B_OK);
 	ASSERT_EQ(made.InitCheck(), B_OK);
-	EXPECT_STREQ(made._Path(), (fFolder / "made").c_str());
+	EXPECT_STREQ(NodePrivate::Path(&made), (fFolder / "made").c_str());
 	EXPECT_EQ(made.CreateFile("inside", NULL, true), B_OK);
 	EXPECT_TRUE(TestFolder::Exists(fFolder / "made/inside"));
 }
@@ -218,7 +219,7 @@ TEST_F(BDirectoryTest, OpensFoldersOnly)
 	EXPECT_EQ(directory.InitCheck(), B_NOT_A_DIRECTORY);
 	EXPECT_EQ(directory.SetTo((fFolder / "none").c_str()), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(directory.SetTo(&fDirectory, "folderlink"), B_OK);
-	EXPECT_STREQ(directory._Path(), (fFolder / "folder").c_str());
+	EXPECT_STREQ(NodePrivate::Path(&directory), (fFolder / "folder").c_str());
 
 	BEntry entry;
 	ASSERT_EQ(fDirectory.FindEntry("link", &entry), B_OK);

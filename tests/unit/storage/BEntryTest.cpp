@@ -10,6 +10,7 @@
 
 #include <Directory.h>
 #include <Entry.h>
+#include <NodePrivate.h>
 #include <Path.h>
 
 #include "TestFolder.h"
@@ -183,7 +184,7 @@ TEST(BEntryTest, RefsKeepTheLeafUnresolved)
 
 	BDirectory parent;
 	ASSERT_EQ(entry.GetParent(&parent), B_OK);
-	EXPECT_STREQ(parent._Path(), (folder / "real").c_str());
+	EXPECT_STREQ(NodePrivate::Path(&parent), (folder / "real").c_str());
 
 	// The folder part is resolved when a path is asked for, for copies
 	// made before that too.

@@ -4,6 +4,7 @@
 
 #include <File.h>
 #include <Resources.h>
+#include <ResourcesPrivate.h>
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 TEST(BResourcesTest, RunningImageHoldsWhatTheFileHolds)
 {
 	BResources image;
-	ASSERT_EQ(image._SetToRunningImage(), B_OK);
+	ASSERT_EQ(ResourcesPrivate::SetToRunningImage(&image), B_OK);
 	BFile file("/proc/self/exe", B_READ_ONLY);
 	BResources stored(&file);
 	ASSERT_EQ(stored.InitCheck(), B_OK);
