@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <Application.h>
-#include <ApplicationPrivate.h>
 #include <Button.h>
 #include <DisplayBackend.h>
 #include <Message.h>
@@ -220,19 +219,9 @@ BAlert::BAlert(const char* title, const char* text, const char* button0,
 	if (fButtonCount > 0)
 		fButtons[fButtonCount - 1]->MakeFocus(true);
 
-	ApplicationPrivate::SetQuitSignalHook(_CloseAllOnQuitSignal);
 	AlertList& list = Alerts();
 	std::lock_guard<std::mutex> guard(list.lock);
 	list.alerts.push_back(this);
-}
-
-
-// A quit signal ends the program at once, as it does without an alert:
-// the alerts close, Go() returns, and the quit already posted runs.
-void
-BAlert::_CloseAllOnQuitSignal()
-{
-	_PostToAll(B_QUIT_REQUESTED);
 }
 
 

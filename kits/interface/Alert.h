@@ -66,7 +66,6 @@ private:
 	// Posts what to every alert there is, from any thread; an alert is
 	// taken off the list before any of it is destroyed.
 	static void _PostToAll(uint32 what);
-	static void _CloseAllOnQuitSignal();
 
 	void _Layout(float width);
 	float _ButtonWidth(int32 index) const;

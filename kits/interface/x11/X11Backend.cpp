@@ -6,6 +6,8 @@
 #include <limits.h>
 #include <malloc.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +32,23 @@ static const int kMaxGrabTries = 200;
 
 static std::mutex sOpenLock;
 static std::atomic<X11Backend*> sBackend(NULL);
+// The backend while it opens, for a connection that breaks meanwhile.
+static std::atomic<X11Backend*> sOpening(NULL);
+// Reached without any lock, for Abandon().
+static std::atomic<int> sConnection(-1);
+static std::atomic<bool> sAbandoned(false);
+
+// How many times the thread holds the backend's lock, that is, may be
+// inside Xlib: an abort there is Xlib's, which a broken server caused.
+static thread_local int tHoldsLock = 0;
+static int sAbortPipe[2] = { -1, -1 };
+static struct sigaction sPreviousAbort;
+
+
+struct HoldingLock {
+	HoldingLock() { tHoldsLock++; }
+	~HoldingLock() { tHoldsLock--; }
+};
 
 
 double
@@ -78,20 +97,57 @@ ExecutableLeafName()
 X11Backend::Locker::Locker(X11Backend* backend)
 	:
 	fBackend(backend),
-	fGuard(backend->fLock)
+	fOwned(backend->_Acquire())
 {
 }
 
 
 X11Backend::Locker::~Locker()
 {
-	if (fBackend->fLost)
+	if (!fOwned)
 		return;
-	Display* display = fBackend->fDisplay;
-	XFlush(display);
-	if (XEventsQueued(display, QueuedAlready) > 0)
-		fBackend->Wake();
+	if (!fBackend->fLost) {
+		Display* display = fBackend->fDisplay;
+		XFlush(display);
+		if (XEventsQueued(display, QueuedAlready) > 0)
+			fBackend->Wake();
+	}
+	tHoldsLock--;
+	fBackend->fLock.unlock();
 }
+
+
+// The lock is seldom held for long, and never waited for in a loop that
+// matters: a short wait in turns is all this costs.
+bool
+X11Backend::_Acquire()
+{
+	for (int tries = 0; !fLock.try_lock(); tries++) {
+		if (fRescued)
+			return false;
+		if (tries < 64)
+			std::this_thread::yield();
+		else
+			usleep(500);
+	}
+	tHoldsLock++;
+	return true;
+}
+
+
+// What the thread that opens the display tells Open(), which waits for
+// it only until a quit gives the display up: a server that accepts the
+// connection and then says nothing would otherwise hold the quit up.
+struct OpenState {
+	std::mutex lock;
+	std::condition_variable changed;
+	bool done = false;
+	bool failed = false;
+	bool givenUp = false;
+	X11Backend* backend = NULL;
+};
+static OpenState sOpen;
+static thread_local bool tOpening = false;
 
 
 X11Backend*
@@ -99,17 +155,61 @@ X11Backend::Open()
 {
 	std::lock_guard<std::mutex> guard(sOpenLock);
 	X11Backend* backend = sBackend.load();
-	if (backend != NULL)
+	if (backend != NULL || sOpen.givenUp)
 		return backend;
-	backend = new X11Backend;
-	if (backend->_Init() != B_OK) {
-		delete backend;
+	if (!XInitThreads())
+		return NULL;
+	// From the first request on, a broken connection must not end the
+	// process from inside Xlib.
+	XSetIOErrorHandler(_ConnectionBroken);
+	_WatchForAborts();
+	std::thread([]() {
+		tOpening = true;
+		X11Backend* opened = new X11Backend;
+		sOpening.store(opened);
+		status_t status = opened->_Init();
+		sOpening.store(NULL);
+		if (status != B_OK) {
+			delete opened;
+			opened = NULL;
+		}
+		tOpening = false;
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.done = true;
+		sOpen.backend = opened;
+		sOpen.changed.notify_all();
+	}).detach();
+
+	std::unique_lock<std::mutex> state(sOpen.lock);
+	sOpen.changed.wait(state, []() {
+		return sOpen.done || sOpen.failed || sAbandoned.load(); });
+	if (!sOpen.done) {
+		sOpen.givenUp = true;
 		return NULL;
 	}
+	backend = sOpen.backend;
+	if (backend == NULL)
+		return NULL;
 	sBackend.store(backend);
 	// The thread and the backend last as long as the process.
 	std::thread(&X11Backend::_EventLoop, backend).detach();
 	return backend;
+}
+
+
+// The connection broke, or Xlib aborted, while the display was being
+// opened: Open() gives up, and the thread that met it stays where it is,
+// since Xlib would end the process once it went on.
+void
+X11Backend::_FailOpen(bool park)
+{
+	{
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.failed = true;
+		sOpen.changed.notify_all();
+	}
+	while (park)
+		pause();
 }
 
 
@@ -143,6 +243,7 @@ X11Backend::X11Backend()
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL),
 	fDisplayLost(NULL),
 	fLost(false),
+	fRescued(false),
 	fTrimDue(false)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
@@ -151,11 +252,13 @@ X11Backend::X11Backend()
 }
 
 
-// Only a backend that failed to start is ever deleted.
+// Only a backend that failed to start is ever deleted; a connection
+// that broke is left to the process's end, as Xlib can do no more on it.
 X11Backend::~X11Backend()
 {
 	delete fClipboard;
-	if (fDisplay != NULL)
+	sConnection.store(-1);
+	if (fDisplay != NULL && !fLost)
 		XCloseDisplay(fDisplay);
 	if (fWakePipe[0] >= 0) {
 		close(fWakePipe[0]);
@@ -167,11 +270,11 @@ X11Backend::~X11Backend()
 status_t
 X11Backend::_Init()
 {
-	if (!XInitThreads())
-		return B_ERROR;
 	fDisplay = XOpenDisplay(NULL);
 	if (fDisplay == NULL)
 		return B_NO_DISPLAY;
+	sConnection.store(ConnectionNumber(fDisplay));
+	XSetIOErrorExitHandler(fDisplay, KeepRunning, NULL);
 	XSetErrorHandler(IgnoreError);
 	fcntl(ConnectionNumber(fDisplay), F_SETFD, FD_CLOEXEC);
 	if (pipe2(fWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -194,7 +297,7 @@ X11Backend::_Init()
 	XSetGraphicsExposures(fDisplay, fGC, False);
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
 	fResourceName = ExecutableLeafName();
-	return B_OK;
+	return fLost ? B_NO_DISPLAY : B_OK;
 }
 
 
@@ -306,6 +409,7 @@ status_t
 X11Backend::GetClipboardText(char** text, int32* length)
 {
 	std::unique_lock<std::mutex> lock(fLock);
+	HoldingLock holding;
 	if (fLost)
 		return B_NO_DISPLAY;
 	status_t status = fClipboard->GetText(lock, fLastEventTime,
@@ -486,8 +590,22 @@ X11Backend::SetDisplayLostHook(void (*hook)())
 		return;
 	std::lock_guard<std::mutex> guard(fLock);
 	fDisplayLost = hook;
-	XSetIOErrorHandler(_ConnectionBroken);
-	XSetIOErrorExitHandler(fDisplay, KeepRunning, NULL);
+}
+
+
+// Shuts the connection down, which makes every Xlib call that waits on
+// it return; the thread that meets the broken connection marks it lost.
+void
+X11Backend::Abandon()
+{
+	sAbandoned.store(true);
+	{
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.changed.notify_all();
+	}
+	int connection = sConnection.load();
+	if (connection >= 0)
+		shutdown(connection, SHUT_RDWR);
 }
 
 
@@ -497,6 +615,11 @@ int
 X11Backend::_ConnectionBroken(Display* display)
 {
 	X11Backend* backend = sBackend.load();
+	if (backend == NULL)
+		backend = sOpening.load();
+	// Inside XOpenDisplay no exit handler of ours is set yet.
+	if (tOpening && (backend == NULL || backend->fDisplay != display))
+		_FailOpen(true);
 	if (backend == NULL || backend->fDisplay != display
 		|| backend->fLost.exchange(true))
 		return 0;
@@ -506,9 +629,72 @@ X11Backend::_ConnectionBroken(Display* display)
 		entry.second->DisplayLost();
 	backend->fPopups.clear();
 	backend->fGrabPending = false;
-	if (backend->fDisplayLost != NULL)
+	// Given up by a quit, the display is no news to the kit.
+	if (backend->fDisplayLost != NULL && !sAbandoned.load())
 		backend->fDisplayLost();
 	return 0;
+}
+
+
+// libxcb aborts the process when what it reads cannot be X (a reply to
+// no request): the thread that aborts stays where it is, holding the
+// lock and Xlib's own, and a thread of the backend's tells the windows
+// and the kit that the display is lost, as when the server goes away.
+void
+X11Backend::_WatchForAborts()
+{
+	if (sAbortPipe[0] >= 0 || pipe2(sAbortPipe, O_CLOEXEC) != 0)
+		return;
+	std::thread(&X11Backend::_RescueAfterAbort, sAbortPipe[0]).detach();
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = _AbortedInXlib;
+	sigemptyset(&action.sa_mask);
+	sigaction(SIGABRT, &action, &sPreviousAbort);
+}
+
+
+void
+X11Backend::_AbortedInXlib(int)
+{
+	if (tHoldsLock == 0 && !tOpening) {
+		// Not Xlib's: abort() goes on as it would have.
+		sigaction(SIGABRT, &sPreviousAbort, NULL);
+		return;
+	}
+	char byte = 1;
+	ssize_t written = write(sAbortPipe[1], &byte, 1);
+	(void)written;
+	sigset_t all;
+	sigfillset(&all);
+	for (;;)
+		sigsuspend(&all);
+}
+
+
+// The aborted thread holds the lock: nothing else touches the windows'
+// table until fRescued lets the Lockers go on without it.
+void
+X11Backend::_RescueAfterAbort(int readEnd)
+{
+	char byte;
+	while (read(readEnd, &byte, 1) < 0 && errno == EINTR) {
+	}
+	X11Backend* backend = sBackend.load();
+	if (backend == NULL) {
+		_FailOpen(false);
+		return;
+	}
+	bool known = backend->fLost.exchange(true);
+	if (!known) {
+		for (auto& entry : backend->fWindows)
+			entry.second->DisplayLost();
+		backend->fPopups.clear();
+		backend->fGrabPending = false;
+	}
+	backend->fRescued = true;
+	if (!known && backend->fDisplayLost != NULL && !sAbandoned.load())
+		backend->fDisplayLost();
 }
 
 
@@ -529,6 +715,7 @@ X11Backend::_EventLoop()
 		int timeout = kIdleTimeout;
 		{
 			std::lock_guard<std::mutex> guard(fLock);
+			HoldingLock holding;
 			if (fLost)
 				return;
 			char drain[64];
