@@ -39,6 +39,7 @@ private:
 	void _NoDisplay() const;
 	void _FindTerminal();
 	void _OpenMakerPage();
+	void _TellPageNotOpened(const char* url, const char* why) const;
 
 	const HandlerProfile& fProfile;
 	UrlRewriter fRewriter;

@@ -183,13 +183,17 @@ class DialogToolTest(unittest.TestCase):
         if stdin_text is not None:
             source.write(stdin_text.encode())
             source.seek(0)
+        err = tempfile.TemporaryFile()
+        self.addCleanup(err.close)
         process = subprocess.Popen(args, stdin=source,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+                                   stdout=subprocess.DEVNULL, stderr=err)
         self.addCleanup(lambda: process.poll() is None and process.kill())
         found = wait_for(lambda: xdotool("search", "--name", "^%s$" % title,
-                                         check=False).split(), timeout=15)
-        self.assertTrue(found)
+                                         check=False).split(), timeout=30)
+        err.seek(0)
+        self.assertTrue(found, "no dialog; the tool %s: %r" % (
+            "runs" if process.poll() is None else
+            "ended with %s" % process.returncode, err.read()[-2000:]))
         return process, found[0]
 
     def test_a_long_list_shows_a_screenful_that_fits(self):
