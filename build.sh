@@ -77,7 +77,14 @@ case $command in
 		;;
 	test)
 		install_missing $RUN_PACKAGES $TEST_PACKAGES
-		exec cmake --workflow --preset test
+		status=0
+		cmake --workflow --preset test || status=$?
+		# What could not run here, and why (the tests list it).
+		if [ -s build-test/tests/session/skipped ]; then
+			echo "Skipped here:"
+			sed 's/^/  /' build-test/tests/session/skipped
+		fi
+		exit $status
 		;;
 	bench)
 		install_missing $RUN_PACKAGES $BENCH_PACKAGES

@@ -15,7 +15,8 @@ class BWindow;
 
 // The application object of both URL handlers: an argument-driven run
 // turns every argument into a launch script in a Terminal window and
-// quits; a run without arguments shows the settings window.
+// quits, without ever making the window; a run without arguments makes
+// the settings window and shows it.
 class HandlerApp : public BApplication {
 public:
 	typedef BWindow* (*WindowFactory)();
@@ -35,9 +36,13 @@ private:
 	void Help();
 
 	void _Refuse(const char* argument, const char* reason) const;
+	static void _AppendVisible(BString& line, const char* text);
+	static int32 _PrintableLength(const unsigned char* byte);
 	const char* _TerminalTitle() const;
 	void _NoDisplay() const;
 	void _FindTerminal();
+	void _NoTerminal(const char* reason) const;
+	static bool _HasDisplay();
 	void _OpenMakerPage();
 	void _TellPageNotOpened(const char* url, const char* why) const;
 
@@ -47,6 +52,7 @@ private:
 
 	bool fLaunchedWithArgs;
 	ScriptFolder fScriptFolder;
+	WindowFactory fNewWindow;
 	BWindow* fWindow;
 	entry_ref fAppRef;
 	BString fLocalDir;

@@ -27,6 +27,7 @@ struct HandlerProfile {
 	// where it expects a host or a port: NULL-ended, or NULL for none.
 	const char* const* clientCommandWords;
 	const char* helpButtonLabel;
+	// The credit below the version line, which the version resource gives.
 	const char* aboutText;
 	const char* helpText;
 };

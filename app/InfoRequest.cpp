@@ -3,11 +3,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <AppFileInfo.h>
 #include <Application.h>
-#include <File.h>
+#include <Node.h>
 #include <Path.h>
 
+#include "AppVersion.h"
 #include "LocalDirSetting.h"
 
 static const int kLineWidth = 76;
@@ -104,39 +104,34 @@ InfoRequest::_PrintLocalDirPlace() const
 	BPath userFile;
 	if (setting.IsKeptPerUser(info.ref) && setting.GetUserFile(userFile)
 			== B_OK) {
-		printf("%-14s%s\n%-14s(default: the attribute \"%s\" of %s)\n",
-			"Local dir:", userFile.Path(), "", fProfile.localDirAttribute,
-			executable.Path());
-	} else
-		printf("%-14sthe attribute \"%s\" of %s\n", "Local dir:",
+		printf("%-14s%s\n%-14s(default: the attribute \"%s%s\" of %s)\n",
+			"Local dir:", userFile.Path(), "", B_HOST_ATTRIBUTE_PREFIX,
 			fProfile.localDirAttribute, executable.Path());
+	} else
+		printf("%-14sthe attribute \"%s%s\" of %s\n", "Local dir:",
+			B_HOST_ATTRIBUTE_PREFIX, fProfile.localDirAttribute,
+			executable.Path());
 }
 
 
-// The name and version that the executable's version resource holds.
+// The version that the executable's version resource holds, as the
+// About alert shows it.
 int
 InfoRequest::_PrintVersion() const
 {
 	BApplication application(fProfile.signature);
 	app_info info;
 	status_t status = application.GetAppInfo(&info);
-	BFile file;
+	BString version;
 	if (status == B_OK)
-		status = file.SetTo(&info.ref, B_READ_ONLY);
-	version_info version;
-	if (status == B_OK) {
-		BAppFileInfo appFileInfo(&file);
-		status = appFileInfo.GetVersionInfo(&version, B_APP_VERSION_KIND);
-	}
+		status = AppVersion::Read(info.ref, version);
 	if (status != B_OK) {
-		fprintf(stderr, "%s: cannot read the version of this program: %s\n",
+		fprintf(stderr, "%s: cannot read the version of this program: %s; "
+			"the file may be damaged: install the program again\n",
 			fProfile.displayName, status_text(status));
 		return 1;
 	}
-	printf("%s %u.%u.%u\n", version.short_info[0] != '\0'
-			? version.short_info : fProfile.displayName,
-		(unsigned)version.major, (unsigned)version.middle,
-		(unsigned)version.minor);
+	printf("%s %s\n", fProfile.displayName, version.String());
 	return 0;
 }
 

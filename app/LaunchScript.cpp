@@ -20,6 +20,7 @@ LaunchScript::BuildText(const CommandLine& command, const BString& localDir,
 	text << "cd ";
 	_AppendFolder(text, localDir.String());
 	text << "\n";
+	_AppendFolderCheck(text, localDir.String());
 	_AppendCommandLine(text, command);
 	text << "\n";
 	if (waitForEnter)
@@ -91,6 +92,35 @@ LaunchScript::_IsPlainWord(const char* word)
 			return false;
 	}
 	return true;
+}
+
+
+// A folder that cannot be entered stops the script before the client,
+// which would otherwise run in whatever folder the terminal started in:
+// the line says which folder, and waits so that it can be read.
+void
+LaunchScript::_AppendFolderCheck(BString& text, const char* folder) const
+{
+	text << "[ $? -eq 0 ] || { printf '";
+	if (folder[0] == '\0') {
+		text << "%s: cannot go to your home folder %s: it does not exist "
+			"or cannot be entered.\\n' ";
+		AppendQuoted(text, fProfile.displayName,
+			strlen(fProfile.displayName));
+		text << " \"$HOME\"";
+	} else {
+		text << "%s: cannot go to the Local dir %s: it does not exist or "
+			"cannot be entered. Make the folder, or choose another Local dir "
+			"in the settings window (start %s without an URL).\\n' ";
+		AppendQuoted(text, fProfile.displayName,
+			strlen(fProfile.displayName));
+		text << " ";
+		_AppendFolder(text, folder);
+		text << " ";
+		AppendQuoted(text, fProfile.displayName,
+			strlen(fProfile.displayName));
+	}
+	text << "; read -p '(Press Enter to close) ' answer; exit 1; }\n";
 }
 
 

@@ -23,6 +23,7 @@ public:
 private:
 	static void _AppendFolder(BString& text, const char* folder);
 	static bool _IsPlainWord(const char* word);
+	void _AppendFolderCheck(BString& text, const char* folder) const;
 	void _AppendCommandLine(BString& text, const CommandLine& command) const;
 	void _AppendLoginOption(BString& text, const CommandLine& command) const;
 	void _GetFirstWord(const CommandLine& command, BString& word) const;

@@ -19,7 +19,8 @@ static const int32 kMaxDigits = 18;
 ScriptFolder::ScriptFolder(const char* programName, const char* folderName)
 	:
 	fProgramName(programName),
-	fFolderName(folderName)
+	fFolderName(folderName),
+	fNextNumber(0)
 {
 }
 
@@ -28,7 +29,7 @@ status_t
 ScriptFolder::Prepare()
 {
 	BPath parent;
-	status_t status = find_directory(B_COMMON_TEMP_DIRECTORY, &parent, false,
+	status_t status = find_directory(B_COMMON_TEMP_DIRECTORY, &parent, true,
 		NULL);
 	if (status == B_NOT_ALLOWED && parent.InitCheck() == B_OK) {
 		_Tell("no folder for launch scripts: %s is not a private folder of "
@@ -167,23 +168,30 @@ ScriptFolder::_CheckPrivate(const BDirectory& parentFolder) const
 }
 
 
-// The lowest number that no entry has, from one read of the folder. An
+// The lowest number that no entry has. The folder is read once per run,
+// at the first script: later scripts take the next free numbers after
+// the last one given, so that a run's cost grows with its URLs alone. An
 // entry that appears meanwhile, maybe made by another instance, is never
 // opened: the creation fails and the search goes on past it.
 status_t
 ScriptFolder::_CreateLowestFree(BFile& file, BString& name)
 {
-	std::vector<bool> taken;
-	_ReadTakenNumbers(taken);
-	for (int64 number = 1;; number++) {
-		if (number < (int64)taken.size() && taken[number])
+	if (fNextNumber == 0) {
+		_ReadTakenNumbers(fTaken);
+		fNextNumber = 1;
+	}
+	for (;; fNextNumber++) {
+		if (fNextNumber < (int64)fTaken.size() && fTaken[fNextNumber])
 			continue;
 		name.Truncate(0);
-		name << number;
+		name << fNextNumber;
 		status_t status = fDirectory.CreateFile(name.String(), &file, true,
 			kScriptPermissions);
-		if (status != B_FILE_EXISTS)
+		if (status != B_FILE_EXISTS) {
+			if (status == B_OK)
+				fNextNumber++;
 			return status;
+		}
 	}
 }
 

@@ -39,6 +39,9 @@ private:
 	const char* fFolderName;
 	BPath fPath;
 	BDirectory fDirectory;
+	// Read from the folder at the first script of a run; 0 before it.
+	std::vector<bool> fTaken;
+	int64 fNextNumber;
 };
 
 #endif

@@ -2,10 +2,12 @@
 """An argument run, whole process, beside its two references: the C floor
 (floor.c, the same work written straight against the C library) and the
 shell script (baseline.sh); and beside Haulport linked wholly statically,
-which shows what the dynamic loading of the C library costs. Timed by hyperfine in alternating rounds, so
-that the machine's ups and downs reach all three alike; with an empty
-script folder and with 10,000 and 100,000 scripts already there. Then the
-peak memory of each.
+which shows what the dynamic loading of the C library costs. Timed by
+hyperfine in alternating rounds, so that the machine's ups and downs reach
+all three alike; with an empty script folder and with 10,000 and 100,000
+scripts already there. Then 1, 100, 1,000 and 10,000 URLs in one run
+beside the floor making as many scripts, whose time per URL should stay
+flat; then the peak memory of each.
 
     argument-bench.py BUILD_FOLDER
 """
@@ -57,12 +59,11 @@ commands = {
     # Its scripts go to the same folder as Haulport's, one at a time.
     "static": [static, "ftp://host:21/pub"],
     "C floor": [os.path.join(build, "bench", "floor"), terminal,
-                floor_runtime, floor_config],
+                floor_runtime],
     "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
-                     scripts["shell"], terminal,
-                     os.path.join(shell_config, "Mossgate", "Haulport")],
+                     scripts["shell"], terminal],
 }
-# Each makes its folder and its frame file once, outside the timings.
+# Each makes its folder once, outside the timings.
 for command in commands.values():
     subprocess.run(command, env=env, check=True)
 
@@ -122,6 +123,46 @@ for count, count_runs in ((0, runs), (10000, runs), (100000, max(runs // 3, 5)))
         medians["static"] / medians["C floor"]))
     if count == 0:
         peaks = peak_memory()
+fill(0)
+
+
+def many_urls(count, round_runs):
+    """Medians in ms of one run with count URLs into an empty folder, for
+    Haulport and for the C floor making as many scripts."""
+    # Short, so that 10,000 of them stay within what the kernel takes as
+    # one argument: hyperfine gets each command as one.
+    named = {
+        "Haulport": [program] + ["ftp://h:21"] * count,
+        "C floor": commands["C floor"] + [str(count)],
+    }
+    prepare = "find %s %s -mindepth 1 -delete" % (scripts["program"],
+                                                 scripts["floor"])
+    times = {name: [] for name in named}
+    result = os.path.join(work, "many.json")
+    for _ in range(rounds):
+        arguments = ["hyperfine", "-N", "--style", "none", "--warmup", "1",
+                     "--runs", str(round_runs), "--export-json", result,
+                     "--prepare", prepare]
+        for name, command in named.items():
+            arguments += ["-n", name, " ".join(command)]
+        subprocess.run(arguments, env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for entry in json.load(open(result))["results"]:
+            times[entry["command"]] += entry["times"]
+    return {name: statistics.median(values) * 1000
+            for name, values in times.items()}
+
+
+print("URLs in one run, empty folder (median ms over %d rounds)" % rounds)
+print("%-8s %10s %10s %12s %12s %10s" % (
+    "URLs", "Haulport", "C floor", "Haulport/URL", "C floor/URL",
+    "Haulport/C"))
+for count in (1, 100, 1000, 10000):
+    medians = many_urls(count, max(runs // max(count // 10, 1), 2))
+    print("%-8d %10.2f %10.2f %12.4f %12.4f %10.2f" % (
+        count, medians["Haulport"], medians["C floor"],
+        medians["Haulport"] / count, medians["C floor"] / count,
+        medians["Haulport"] / medians["C floor"]))
 fill(0)
 print("Peak memory of one run (max RSS, KiB; the larger of the command and"
       " the shell it waits for):")

@@ -1,21 +1,23 @@
 /*
  * The floor for an argument run: the least a program can do for one URL,
- * written straight against the C library and linked statically. It does
+ * written straight against the C library and linked dynamically, as the
+ * programs are. It does
  * what Haulport does for "ftp://host:21/pub" with the same system calls
  * where it can:
  *   - the script folder under $XDG_RUNTIME_DIR made if missing and checked
  *     (a real folder, the user's, nobody else may write to it);
  *   - the local directory attribute read from its own executable;
- *   - one read of the folder to find the lowest free number, then an
- *     O_EXCL create, moving on past an entry that appears meanwhile;
- *   - the same script bytes, the same terminal command through system();
- *   - the frame file compared with the frame and written, to a temporary
- *     file renamed over it, only when it differs.
+ *   - one read of the folder to find the free numbers, then for each URL
+ *     an O_EXCL create of the next one, moving on past an entry that
+ *     appears meanwhile;
+ *   - the same script bytes, the same terminal command through system().
+ * (Like Haulport's, the run reads and writes no window settings.)
  *
- *   floor TERMINAL RUNTIME_DIR CONFIG_DIR
- * (the folders that Haulport takes from $XDG_RUNTIME_DIR and
- * $XDG_CONFIG_HOME, given here so that a benchmark needs no extra process
- * to set them).
+ *   floor TERMINAL RUNTIME_DIR [URLS]
+ * (RUNTIME_DIR: the folder that Haulport takes from $XDG_RUNTIME_DIR,
+ * given here so that a benchmark needs no extra process to set it; URLS:
+ * as many scripts and terminal commands as Haulport makes for that many
+ * URLs in one run, 1 when not given).
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -32,16 +34,17 @@
 static const char kFolderName[] = "Mossgate_Haulport";
 static const char kAttribute[] = "user.haulport:dir";
 static const char kCommand[] = "ftp -- 'host' '21'\n";
-
-/* The window's frame (300, 200, 636, 333) as the program stores it. */
-static const unsigned char kFrame[] = {
-	'M', 'G', 'M', 'S', 1, 0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-	'T', 'C', 'E', 'R', 1, 8, 0, 0, 1, 0, 0, 0,
-	'w', 'i', 'n', 'f', 'r', 'a', 'm', 'e', 16, 0, 0, 0,
-	0x00, 0x00, 0x96, 0x43, 0x00, 0x00, 0x48, 0x43,
-	0x00, 0x00, 0x1f, 0x44, 0x00, 0x80, 0xa6, 0x43,
-};
-
+/* The line after the cd that stops a script whose folder cannot be
+ * entered, as Haulport writes it. */
+static const char kHomeCheck[] = "[ $? -eq 0 ] || { printf '%s: cannot go "
+	"to your home folder %s: it does not exist or cannot be entered.\\n' "
+	"'Haulport' \"$HOME\"; read -p '(Press Enter to close) ' answer; exit 1; "
+	"}\n";
+static const char kFolderCheck[] = "[ $? -eq 0 ] || { printf '%%s: cannot go "
+	"to the Local dir %%s: it does not exist or cannot be entered. Make the "
+	"folder, or choose another Local dir in the settings window (start %%s "
+	"without an URL).\\n' 'Haulport' %s 'Haulport'; read -p '(Press Enter to "
+	"close) ' answer; exit 1; }\n";
 
 static int
 private_folder(int fd)
@@ -126,21 +129,21 @@ taken_numbers(int folder, unsigned long* limit)
 }
 
 
+/* The next free number from *next on, created with O_EXCL; *next moves
+ * past it, so that the scripts of one run take the free numbers in order
+ * from one read of the folder. */
 static int
-create_script(int folder, char* name, size_t size)
+create_script(int folder, const unsigned char* taken, unsigned long limit,
+	unsigned long* next, char* name, size_t size)
 {
-	unsigned long limit = 0;
-	unsigned char* taken = taken_numbers(folder, &limit);
-	if (taken == NULL)
-		return -1;
-	for (unsigned long number = 1;; number++) {
-		if (number <= limit && taken[number])
+	for (;; (*next)++) {
+		if (*next <= limit && taken[*next])
 			continue;
-		snprintf(name, size, "%lu", number);
+		snprintf(name, size, "%lu", *next);
 		int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW
-			| O_CLOEXEC, 0666);
+			| O_CLOEXEC, 0600);
 		if (fd >= 0 || errno != EEXIST) {
-			free(taken);
+			(*next)++;
 			return fd;
 		}
 	}
@@ -165,41 +168,6 @@ read_local_dir(char* text, size_t size)
 
 
 static void
-save_frame(const char* config)
-{
-	if (config[0] != '/')
-		return;
-	char path[4096];
-	snprintf(path, sizeof(path), "%s/Mossgate", config);
-	mkdir(path, 0777);
-	snprintf(path, sizeof(path), "%s/Mossgate/Haulport", config);
-	mkdir(path, 0777);
-
-	snprintf(path, sizeof(path), "%s/Mossgate/Haulport/settings", config);
-	unsigned char stored[256];
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
-	if (fd >= 0) {
-		ssize_t length = read(fd, stored, sizeof(stored));
-		close(fd);
-		if (length == (ssize_t)sizeof(kFrame)
-			&& memcmp(stored, kFrame, sizeof(kFrame)) == 0)
-			return;
-	}
-	char temp[4200];
-	snprintf(temp, sizeof(temp), "%s/Mossgate/Haulport/.settings.%d", config,
-		(int)getpid());
-	fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-	if (fd < 0)
-		return;
-	if (write(fd, kFrame, sizeof(kFrame)) == (ssize_t)sizeof(kFrame))
-		rename(temp, path);
-	else
-		unlink(temp);
-	close(fd);
-}
-
-
-static void
 append_quoted(char* out, size_t size, const char* word)
 {
 	size_t length = strlen(out);
@@ -216,32 +184,28 @@ append_quoted(char* out, size_t size, const char* word)
 }
 
 
-int
-main(int argc, char** argv)
+/* One script, whole, and the terminal command for it. */
+static int
+write_script(int folder, const char* folderPath, const unsigned char* taken,
+	unsigned long limit, unsigned long* next, const char* localDir,
+	const char* terminal)
 {
-	if (argc != 4) {
-		fprintf(stderr, "usage: floor TERMINAL RUNTIME_DIR CONFIG_DIR\n");
-		return 64;
-	}
-	const char* terminal = argv[1];
-	char folderPath[4096];
-	int folder = open_script_folder(argv[2], folderPath, sizeof(folderPath));
-	if (folder < 0)
-		exit(-1);
-
-	char localDir[4096];
-	read_local_dir(localDir, sizeof(localDir));
-
 	char name[32];
-	int fd = create_script(folder, name, sizeof(name));
+	int fd = create_script(folder, taken, limit, next, name, sizeof(name));
 	if (fd < 0)
-		exit(-1);
-	char text[4200];
-	int length = snprintf(text, sizeof(text), "#!/bin/sh\ncd %s\n%s", localDir,
-		kCommand);
+		return -1;
+	char text[8400];
+	int length = snprintf(text, sizeof(text), "#!/bin/sh\ncd %s\n", localDir);
+	if (localDir[0] == '\0')
+		length += snprintf(text + length, sizeof(text) - length, "%s",
+			kHomeCheck);
+	else
+		length += snprintf(text + length, sizeof(text) - length, kFolderCheck,
+			localDir);
+	length += snprintf(text + length, sizeof(text) - length, "%s", kCommand);
 	if (write(fd, text, (size_t)length) != length) {
 		close(fd);
-		exit(-1);
+		return -1;
 	}
 	close(fd);
 
@@ -255,8 +219,39 @@ main(int argc, char** argv)
 	append_quoted(command, sizeof(command), scriptPath);
 	strcat(command, " &");
 	system(command);
+	return 0;
+}
 
-	save_frame(argv[3]);
+
+int
+main(int argc, char** argv)
+{
+	if (argc != 3 && argc != 4) {
+		fprintf(stderr, "usage: floor TERMINAL RUNTIME_DIR [URLS]\n");
+		return 64;
+	}
+	const char* terminal = argv[1];
+	long count = argc == 4 ? atol(argv[3]) : 1;
+	char folderPath[4096];
+	int folder = open_script_folder(argv[2], folderPath, sizeof(folderPath));
+	if (folder < 0)
+		exit(-1);
+
+	char localDir[4096];
+	read_local_dir(localDir, sizeof(localDir));
+
+	unsigned long limit = 0;
+	unsigned char* taken = taken_numbers(folder, &limit);
+	if (taken == NULL)
+		exit(-1);
+	unsigned long next = 1;
+	for (long url = 0; url < count; url++) {
+		if (write_script(folder, folderPath, taken, limit, &next, localDir,
+				terminal) != 0)
+			exit(-1);
+	}
+	free(taken);
+
 	close(folder);
 	return 0;
 }

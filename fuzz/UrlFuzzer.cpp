@@ -190,15 +190,20 @@ CheckProgram(const HandlerProfile& profile, const char* argument)
 		return;
 
 	// Without the prompt lines the command line is all that follows the
-	// cd line; a quoted word may hold line breaks of its own.
+	// cd line and the check that it worked, which holds nothing of the
+	// URL; a quoted word may hold line breaks of its own.
 	BString text;
 	LaunchScript(profile).BuildText(command, "", false, text);
 	std::string script(text.String(), text.Length());
-	const std::string head = "#!/bin/sh\ncd \n";
-	if (script.compare(0, head.size(), head) != 0 || script.back() != '\n')
+	const std::string head = "#!/bin/sh\ncd \n[ $? -eq 0 ] || { ";
+	const std::string checkEnd = "; exit 1; }\n";
+	size_t lineStart = script.find(checkEnd);
+	if (script.compare(0, head.size(), head) != 0 || script.back() != '\n'
+		|| lineStart == std::string::npos)
 		Fail("script does not have its shape", script);
-	std::string line = script.substr(head.size(),
-		script.size() - head.size() - 1);
+	lineStart += checkEnd.size();
+	std::string line = script.substr(lineStart,
+		script.size() - lineStart - 1);
 
 	Words parsed;
 	if (!ParseLine(line, parsed))

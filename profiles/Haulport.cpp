@@ -16,8 +16,6 @@ const HandlerProfile kHaulportProfile = {
 	.clientCommandWords = NULL,
 	.helpButtonLabel = "Right",
 	.aboutText =
-		"Haulport 1.0\n"
-		"\n"
 		"Freeware by Mossgate. Use it, pass it on, make it better.\n",
 	.helpText =
 		"Haulport opens FTP URLs: it opens a Terminal window and runs the "

@@ -19,8 +19,6 @@ const HandlerProfile kRinglaneProfile = {
 	.clientCommandWords = kTelnetCommandWords,
 	.helpButtonLabel = "I see",
 	.aboutText =
-		"Ringlane 1.0\n"
-		"\n"
 		"Freeware by Mossgate. Use it, pass it on, make it better.\n",
 	.helpText =
 		"Ringlane opens Telnet URLs: it opens a Terminal window and runs the "

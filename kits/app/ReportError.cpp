@@ -40,15 +40,25 @@ StartedFromDesktop()
 }
 
 
+// Without the tool the messages are on standard error only, which a
+// desktop may keep in a log. A tool that is there but does not count is
+// named there with the reason; one that is simply missing adds nothing.
 static bool
-FindAlertTool(std::string& path)
+FindAlertTool(const std::string& programName, std::string& path)
 {
 	CompanionFinder finder;
 	finder.AddOverride("MOSSGATE_ALERT");
 	finder.AddBesideExecutable(kAlertName);
 	finder.AddInstalled(std::string(MOSSGATE_INSTALL_BINDIR) + "/"
 		+ kAlertName);
-	return finder.Find(X_OK, path) == B_OK;
+	if (finder.Find(X_OK, path) == B_OK)
+		return true;
+	std::string discounted = finder.Discounted(X_OK);
+	if (!discounted.empty()) {
+		fprintf(stderr, "%s: no dialog shown: %s\n", programName.c_str(),
+			discounted.c_str());
+	}
+	return false;
 }
 
 
@@ -124,7 +134,7 @@ ShowCollected()
 	if (sMessages == NULL || sMessages->empty())
 		return;
 	std::string tool;
-	if (StartedFromDesktop() && FindAlertTool(tool))
+	if (StartedFromDesktop() && FindAlertTool(*sTitle, tool))
 		SpawnDetached(tool, *sTitle, *sMessages);
 	sMessages->clear();
 }

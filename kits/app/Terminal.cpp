@@ -26,7 +26,7 @@ find_terminal_application(BString* path, BString* placesLooked)
 	if (status == B_OK && path != NULL)
 		path->SetTo(found.c_str());
 	if (status != B_OK && placesLooked != NULL)
-		placesLooked->SetTo(finder.PlacesLooked().c_str());
+		placesLooked->SetTo(finder.PlacesLooked(X_OK).c_str());
 	return status;
 }
 

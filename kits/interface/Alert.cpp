@@ -467,7 +467,7 @@ BAlert::_HandleKey(BMessage* message)
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
 	const char* bytes;
-	if ((modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)) != 0
+	if ((modifiers & (B_COMMAND_KEY | B_OPTION_KEY)) != 0
 		|| message->FindString("bytes", &bytes) != B_OK || bytes[0] == '\0'
 		|| bytes[1] != '\0')
 		return false;

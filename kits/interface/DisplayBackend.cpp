@@ -179,7 +179,7 @@ LoadBackend()
 	std::string path;
 	if (finder.Find(R_OK, path) != B_OK) {
 		SetFailure("the display module " kDisplayModuleName
-			" is not in any of " + finder.PlacesLooked());
+			" is not in any of " + finder.PlacesLooked(R_OK));
 		return NULL;
 	}
 	void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -252,7 +252,7 @@ BMenuItem::_ShortcutLabel(char* buffer, size_t size) const
 	char key = fShortcut >= 'a' && fShortcut <= 'z'
 		? (char)(fShortcut - 'a' + 'A') : fShortcut;
 	snprintf(buffer, size, "%s%s%s%c",
-		(fModifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0 ? "Ctrl+" : "",
+		(fModifiers & B_COMMAND_KEY) != 0 ? "Ctrl+" : "",
 		(fModifiers & B_OPTION_KEY) != 0 ? "Alt+" : "",
 		(fModifiers & B_SHIFT_KEY) != 0 ? "Shift+" : "", key);
 }

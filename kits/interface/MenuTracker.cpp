@@ -254,7 +254,7 @@ MenuTracker::_KeyDown(BMessage* message)
 {
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
-	if ((modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0) {
+	if ((modifiers & B_COMMAND_KEY) != 0) {
 		Stop();
 		return false;
 	}

@@ -103,8 +103,6 @@ BTextView::_CurrentModifiers() const
 	int32 modifiers = 0;
 	if (message != NULL)
 		message->FindInt32("modifiers", &modifiers);
-	if ((modifiers & B_CONTROL_KEY) != 0)
-		modifiers |= B_COMMAND_KEY;
 	return (uint32)modifiers;
 }
 

@@ -860,8 +860,6 @@ BWindow::_HandleKey(BMessage* message)
 {
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
-	if ((modifiers & B_CONTROL_KEY) != 0)
-		modifiers |= B_COMMAND_KEY;
 	const char* bytes;
 	if (message->FindString("bytes", &bytes) != B_OK)
 		bytes = "";

@@ -8,17 +8,63 @@
 #include <HostPath.h>
 
 
+static const char kUseOwnCopy[] = "use a copy that is yours or root's";
+
+
 static bool
-IsPrivateEntry(const char* path, bool folder)
+Refuse(CompanionFinder::Refusal* refusal, const std::string& reason,
+	const std::string& fix)
+{
+	if (refusal != NULL) {
+		refusal->reason = reason;
+		refusal->fix = fix;
+	}
+	return false;
+}
+
+
+static bool
+OwnerCounts(uid_t owner)
+{
+	return owner == geteuid() || owner == 0;
+}
+
+
+// One entry of the walk from / down: a folder, or the file at its end.
+static bool
+PassesRule(const std::string& path, bool folder,
+	CompanionFinder::Refusal* refusal)
 {
 	struct stat info;
-	if (lstat(path, &info) != 0)
+	if (lstat(path.c_str(), &info) != 0
+		|| (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)))
+		return Refuse(refusal, "", "");
+	if (!OwnerCounts(info.st_uid)) {
+		return Refuse(refusal, path + " is owned by user "
+			+ std::to_string(info.st_uid), kUseOwnCopy);
+	}
+	if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+		return true;
+	// Others may add entries here, but not rename or remove ours.
+	if (folder && info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0)
+		return true;
+	return Refuse(refusal, path + ((info.st_mode & S_IWOTH) != 0
+		? " is writable by others" : " is writable by its group"),
+		"chmod go-w " + path);
+}
+
+
+static bool
+FolderPassesRule(const std::string& folder, CompanionFinder::Refusal* refusal)
+{
+	if (!PassesRule("/", true, refusal))
 		return false;
-	if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
-		return false;
-	if (info.st_uid != geteuid() && info.st_uid != 0)
-		return false;
-	return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+	for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+			slash = folder.find('/', slash + 1)) {
+		if (!PassesRule(folder.substr(0, slash), true, refusal))
+			return false;
+	}
+	return folder == "/" || PassesRule(folder, true, refusal);
 }
 
 
@@ -112,54 +158,89 @@ CompanionFinder::Places() const
 
 
 std::string
-CompanionFinder::PlacesLooked() const
+CompanionFinder::Refusal::Text() const
+{
+	return fix.empty() ? reason : reason + "; " + fix;
+}
+
+
+std::string
+CompanionFinder::PlacesLooked(int accessMode) const
 {
 	std::string list;
 	for (const Place& place : fPlaces) {
 		if (!list.empty())
 			list += ", ";
-		list += place.path;
+		list += place.path + _WhyNot(place, accessMode);
 	}
 	return list;
 }
 
 
-// Checked from the root down: once a folder is known to be private, no
-// one else can swap what lies below it while the rest is looked at.
-static bool
-IsPrivateFolder(const std::string& folder)
+std::string
+CompanionFinder::Discounted(int accessMode) const
 {
-	if (!IsPrivateEntry("/", true))
-		return false;
-	for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-			slash = folder.find('/', slash + 1)) {
-		if (!IsPrivateEntry(folder.substr(0, slash).c_str(), true))
-			return false;
+	std::string list;
+	for (const Place& place : fPlaces) {
+		std::string why = _WhyNot(place, accessMode);
+		if (why.empty())
+			continue;
+		if (!list.empty())
+			list += ", ";
+		list += place.path + why;
 	}
-	return folder == "/" || IsPrivateEntry(folder.c_str(), true);
+	return list;
 }
 
 
-// The folder that holds the entry must be private too, or a link there
-// could lead to any file the user may run.
-bool
-CompanionFinder::IsTrusted(const std::string& path, std::string* resolved)
+// " (skipped: ...)" or " (not executable)" for a place where an entry is
+// but does not count; empty for one that counts or holds nothing.
+std::string
+CompanionFinder::_WhyNot(const Place& place, int accessMode)
 {
+	std::string resolved = place.path;
+	Refusal refusal;
+	if (!place.userChoice && !IsTrusted(place.path, &resolved, &refusal)) {
+		return refusal.reason.empty() ? ""
+			: " (skipped: " + refusal.Text() + ")";
+	}
+	struct stat info;
+	if (accessMode == F_OK || stat(resolved.c_str(), &info) != 0
+		|| access(resolved.c_str(), accessMode) == 0)
+		return "";
+	return accessMode == X_OK ? " (not executable)" : " (not readable)";
+}
+
+
+bool
+CompanionFinder::IsTrusted(const std::string& path, std::string* resolved,
+	Refusal* refusal)
+{
+	Refuse(refusal, "", "");
 	std::string parent;
 	std::string leaf;
 	HostPath::Split(path, parent, leaf);
 	std::string realParent;
 	if (leaf.empty()
 		|| HostPath::Resolve(parent.empty() ? "/" : parent, realParent) != B_OK
-		|| !IsPrivateFolder(realParent))
+		|| !FolderPassesRule(realParent, refusal))
 		return false;
+	std::string named = HostPath::Join(realParent, leaf);
+	struct stat info;
+	if (lstat(named.c_str(), &info) != 0)
+		return false;
+	if (S_ISLNK(info.st_mode) && !OwnerCounts(info.st_uid)) {
+		return Refuse(refusal, named + " is a link of user "
+			+ std::to_string(info.st_uid), kUseOwnCopy);
+	}
 	std::string target;
-	if (HostPath::Resolve(HostPath::Join(realParent, leaf), target) != B_OK)
+	if (HostPath::Resolve(named, target) != B_OK)
 		return false;
 	HostPath::Split(target, parent, leaf);
-	if (parent != realParent && !IsPrivateFolder(parent.empty() ? "/" : parent))
+	if (parent != realParent
+		&& !FolderPassesRule(parent.empty() ? "/" : parent, refusal))
 		return false;
-	if (!IsPrivateEntry(target.c_str(), false))
+	if (!PassesRule(target, false, refusal))
 		return false;
 	if (resolved != NULL)
 		*resolved = target;

@@ -75,8 +75,26 @@ IsPrivateFolder(const char* path, mode_t forbidden)
 }
 
 
+// The user's cache folder: $XDG_CACHE_HOME, or ~/.cache.
 static status_t
-TempFolder(std::string& folder)
+CacheFolder(std::string& folder)
+{
+	const char* cache = AbsoluteVariable("XDG_CACHE_HOME");
+	if (cache != NULL) {
+		folder = cache;
+		return B_OK;
+	}
+	status_t status = HomeFolder(folder);
+	if (status == B_OK)
+		folder = HostPath::Join(folder, ".cache");
+	return status;
+}
+
+
+// Without a runtime folder the temp folder lies in the user's own cache
+// folder, where no other user can make it first, as one could in /tmp.
+static status_t
+TempFolder(bool createIt, std::string& folder)
 {
 	const char* runtime = AbsoluteVariable("XDG_RUNTIME_DIR");
 	if (runtime != NULL && IsPrivateFolder(runtime, S_IWGRP | S_IWOTH)) {
@@ -84,12 +102,24 @@ TempFolder(std::string& folder)
 		return B_OK;
 	}
 
-	const char* base = AbsoluteVariable("TMPDIR");
-	char leaf[64];
-	snprintf(leaf, sizeof(leaf), "mossgate-%lu", (unsigned long)geteuid());
-	folder = HostPath::Join(base != NULL ? base : "/tmp", leaf);
-	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-		return b_from_errno(errno);
+	std::string cache;
+	status_t status = CacheFolder(cache);
+	if (status != B_OK)
+		return status;
+	std::string parent = HostPath::Join(cache, "mossgate");
+	folder = HostPath::Join(parent, "tmp");
+	struct stat info;
+	if (lstat(folder.c_str(), &info) != 0) {
+		if (errno != ENOENT)
+			return b_from_errno(errno);
+		if (!createIt)
+			return B_OK;
+		status = MakeFolders(parent);
+		if (status != B_OK)
+			return status;
+		if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+			return b_from_errno(errno);
+	}
 	return IsPrivateFolder(folder.c_str(), S_IRWXG | S_IRWXO) ? B_OK
 		: B_NOT_ALLOWED;
 }
@@ -114,7 +144,7 @@ FolderFor(directory_which which, bool createIt, std::string& folder)
 			break;
 		}
 		case B_COMMON_TEMP_DIRECTORY:
-			return TempFolder(folder);
+			return TempFolder(createIt, folder);
 		default:
 			return B_BAD_VALUE;
 	}

@@ -17,8 +17,9 @@ enum directory_which {
 // settings folder $XDG_CONFIG_HOME or ~/.config, made only when createIt
 // is true. The temp folder is private to the user: $XDG_RUNTIME_DIR when
 // it is a real folder of the user's that nobody else may write to, or
-// else "${TMPDIR:-/tmp}/mossgate-<uid>", made with mode 0700 and refused
-// (B_NOT_ALLOWED) when what is there is anything but such a folder.
+// else "${XDG_CACHE_HOME:-~/.cache}/mossgate/tmp", made (when createIt is
+// true) with mode 0700 and refused (B_NOT_ALLOWED) when what is there is
+// anything but such a folder: the user's own, not a link, closed to all.
 // Host: on a failure path names the folder that was refused, when there
 // is one, so that the caller can say which; otherwise it is left unset.
 status_t find_directory(directory_which which, BPath* path,

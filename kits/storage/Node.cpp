@@ -15,7 +15,7 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
-static const char kUserPrefix[] = "user.";
+static const char kUserPrefix[] = B_HOST_ATTRIBUTE_PREFIX;
 static const char kTypeInfix[] = "mossgate.type.";
 static const size_t kMaxXattrName = 255;
 static const size_t kMaxXattrValue = 65536;

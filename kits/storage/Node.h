@@ -8,6 +8,10 @@
 class BEntry;
 struct entry_ref;
 
+// Host: the prefix that an attribute's name carries among the file's
+// extended attributes, as getfattr shows them ("user.name").
+#define B_HOST_ATTRIBUTE_PREFIX "user."
+
 struct attr_info {
 	uint32 type;
 	off_t size;

@@ -43,3 +43,21 @@ next_code_point(const char* string, int32 length, int32* offset)
 	*offset = start + 1 + extra;
 	return value;
 }
+
+
+int32
+append_code_point(std::string& text, uint32 codePoint)
+{
+	if (codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+		return 0;
+	if (codePoint < 0x80) {
+		text += (char)codePoint;
+		return 1;
+	}
+	int32 extra = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+	static const uint8 kLead[] = { 0, 0xc0, 0xe0, 0xf0 };
+	text += (char)(kLead[extra] | (codePoint >> (6 * extra)));
+	for (int32 shift = 6 * (extra - 1); shift >= 0; shift -= 6)
+		text += (char)(0x80 | ((codePoint >> shift) & 0x3f));
+	return extra + 1;
+}

@@ -102,8 +102,11 @@ class PlantedCompanionTest(unittest.TestCase):
                       PATH=SYSTEM_PATH, DISPLAY=display)
         return box.run(os.path.join(folder, "Haulport"), *args, env=env)
 
-    def expose(self, name, owner, base=None):
-        box = Sandbox(owner, base=base)
+    def expose(self, name, owner):
+        """A copy of Haulport beside planted companions, exposed as name
+        says; returns the sandbox, the copy's folder, the canary and why
+        each companion is skipped ("%s" for its file name)."""
+        box = Sandbox(owner)
         self.addCleanup(box.close)
         folder = os.path.join(box.root, "copy")
         os.mkdir(folder)
@@ -111,66 +114,89 @@ class PlantedCompanionTest(unittest.TestCase):
         shutil.copy2(program_path("Haulport"), folder)
         planted = plant(folder, canary)
         os.chmod(folder, 0o755)
+        real = os.path.realpath(folder)
+        others = "%s is writable by others; chmod go-w %s" % (real, real)
+        stranger = " is owned by user %d; use a copy that is yours or " \
+            "root's" % STRANGER
+        why = others
         if name == "world-writable folder":
             os.chmod(folder, 0o777)
         elif name == "sticky folder like /tmp":
+            # Others may add to a sticky folder of root's: what they put
+            # there is theirs.
             os.chmod(folder, 0o1777)
+            if IS_ROOT:
+                for path in planted:
+                    os.chown(path, STRANGER, STRANGER)
+                why = real + "/%s" + stranger
         elif name == "folder of another user":
             os.chown(folder, STRANGER, STRANGER)
+            why = real + stranger
         elif name == "companions of another user":
             os.chown(folder, os.stat(box.home).st_uid, -1)
             for path in planted:
                 os.chown(path, STRANGER, STRANGER)
+            why = real + "/%s" + stranger
         elif name == "companions others can write":
             for path in planted:
                 os.chmod(path, 0o777)
-        return box, folder, canary
+            why = "%s/%%s is writable by others; chmod go-w %s/%%s" \
+                % (real, real)
+        return box, folder, canary, why
 
     def test_planted_companions_are_never_used(self):
         cases = [
-            # (exposure, run as, base folder of the copy)
-            ("in /tmp", None, "/tmp"),
-            ("world-writable folder", None, None),
-            ("sticky folder like /tmp", None, None),
-            ("companions others can write", None, None),
-            ("folder of another user", UNPRIVILEGED, None),
-            ("companions of another user", UNPRIVILEGED, None),
+            # (exposure, run as)
+            ("world-writable folder", None),
+            ("sticky folder like /tmp", None),
+            ("companions others can write", None),
+            ("folder of another user", UNPRIVILEGED),
+            ("companions of another user", UNPRIVILEGED),
         ]
-        for name, owner, base in cases:
+        for name, owner in cases:
             with self.subTest(exposure=name):
                 if owner is not None and not IS_ROOT:
                     self.skipTest("needs root to act as another user")
-                if base is None:
-                    base = self.private_base()
-                box, folder, canary = self.expose(name, owner, base)
+                box, folder, canary, why = self.expose(name, owner)
                 url_run = self.run_copy(box, folder, "ftp://127.0.0.1:2121")
                 self.assertEqual(exit_status(url_run), -1, url_run.stderr)
                 self.assertIn(b"cannot open a terminal window",
                               url_run.stderr)
+                self.assertIn("%s/mossgate-terminal (skipped: %s)" % (
+                    folder, why.replace("%s", "mossgate-terminal")),
+                    url_run.stderr.decode())
                 window_run = self.run_copy(box, folder)
                 self.assertEqual(exit_status(window_run), 1,
                                  window_run.stderr)
                 self.assertIn(b"libmossgate-x11.so is not in any of",
                               window_run.stderr)
+                self.assertIn("%s/libmossgate-x11.so (skipped: %s)" % (
+                    folder, why.replace("%s", "libmossgate-x11.so")),
+                    window_run.stderr.decode())
                 self.assertFalse(os.path.exists(canary),
                                  open(canary).read()
                                  if os.path.exists(canary) else "")
 
     def test_the_canaries_work_where_the_folder_is_private(self):
-        # The control: the same plants in a private folder are used.
-        box, folder, canary = self.expose("private", None,
-                                          self.private_base())
-        self.run_copy(box, folder, "ftp://127.0.0.1:2121")
-        window_run = self.run_copy(box, folder)
-        self.assertEqual(exit_status(window_run), 1)
-        self.assertIn(b"is not a display module", window_run.stderr)
-        with open(canary) as f:
-            self.assertEqual(f.read().split(), ["terminal", "module"])
-
-    def private_base(self):
-        if not is_private(BUILD_DIR):
-            self.skipTest("the build tree lies in a folder others can write")
-        return BUILD_DIR
+        # The control: the same plants in a private folder, below /tmp
+        # or in the build tree, are used.
+        for base in ("/tmp", BUILD_DIR):
+            with self.subTest(base=base):
+                if not is_private(base):
+                    self.skipTest("%s is not private here" % base)
+                box = Sandbox(base=base)
+                self.addCleanup(box.close)
+                folder = os.path.join(box.root, "copy")
+                os.mkdir(folder, 0o755)
+                shutil.copy2(program_path("Haulport"), folder)
+                canary = os.path.join(box.records, "canary")
+                plant(folder, canary)
+                self.run_copy(box, folder, "ftp://127.0.0.1:2121")
+                window_run = self.run_copy(box, folder)
+                self.assertEqual(exit_status(window_run), 1)
+                self.assertIn(b"is not a display module", window_run.stderr)
+                with open(canary) as f:
+                    self.assertEqual(f.read().split(), ["terminal", "module"])
 
 
 @unittest.skipIf(INSTALLED, "the build is installed in %s" % PREFIX)
@@ -190,14 +216,15 @@ class NoTerminalTest(SandboxTest):
                         f.write(content)
                     os.chmod(stand_in, 0o644)
                 beeps = os.path.join(self.box.records, "beeps." + name)
+                # A display is named: without one no stand-in is looked for.
                 env = self.box.env(MOSSGATE_TERMINAL=override,
-                                   PATH="/nonexistent", DISPLAY=None,
+                                   PATH="/nonexistent", DISPLAY=":55",
                                    MOSSGATE_BEEP_LOG=beeps)
                 result = self.box.run(program, "ftp://127.0.0.1:2121",
                                       env=env)
                 self.assertEqual(exit_status(result), -1)
                 if override == stand_in:
-                    looked = stand_in
+                    looked = stand_in + " (not executable)"
                 elif override is not None:
                     looked = override
                 else:

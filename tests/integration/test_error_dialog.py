@@ -63,6 +63,15 @@ class ReportErrorTest(SandboxTest):
                     self.assertEqual(self.box.alert_records(
                         2, timeout=0.5), [])
 
+    def test_dialog_shows_no_control_characters(self):
+        url = "ftp://-\u009b2J\u0085x\x1b[31m"
+        shown = "ftp://-\\xc2\\x9b2J\\xc2\\x85x\\x1b[31m"
+        result = self.box.run(self.haulport, url, env=self.env(DISPLAY=":99"))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(result.stderr.decode(), "Haulport: %s\n" % refusal(shown))
+        self.assertEqual(self.box.alert_records(1),
+                         [["Haulport", refusal(shown)]])
+
     def test_no_dialog_on_a_terminal_or_without_a_display(self):
         status, told = self.run_on_pty(URLS[0], self.env(DISPLAY=":99"))
         self.assertEqual(status, 1)
@@ -119,6 +128,25 @@ class ReportErrorTest(SandboxTest):
         self.assertEqual(exit_status(result), 1)
         self.assertEqual(result.stderr.decode(),
                          "Haulport: %s\n" % refusal(URLS[0]))
+
+    def test_a_dialog_tool_that_does_not_count_is_named_with_why(self):
+        # Beside the program, in a folder anybody may write to: the one
+        # line that says why there is no dialog.
+        alert = os.path.join(self.box.bin, "mossgate-alert")
+        with open(alert, "w") as f:
+            f.write("#!/bin/sh\ntouch '%s/ran'\n" % self.box.records)
+        os.chmod(alert, 0o755)
+        os.chmod(self.box.bin, 0o777)
+        result = self.box.run(self.haulport, URLS[0], env=self.env(
+            DISPLAY=":99", MOSSGATE_ALERT=None))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(result.stderr.decode(),
+                         "Haulport: %s\nHaulport: no dialog shown: %s "
+                         "(skipped: %s is writable by others; chmod go-w "
+                         "%s)\n" % (refusal(URLS[0]), alert, self.box.bin,
+                                     self.box.bin))
+        self.assertFalse(os.path.exists(os.path.join(self.box.records,
+                                                     "ran")))
 
     def test_the_run_ends_while_the_dialog_stays_open_detached(self):
         hold = os.path.join(self.box.root, "hold")

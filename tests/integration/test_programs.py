@@ -5,13 +5,15 @@ import glob
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import time
 import unittest
 
-from harness import (SandboxTest, Sandbox, exit_status, read_frame,
-                     write_frame, tool_path, wait_for)
+from harness import (HAVE_SESSION_DISPLAY, MODULE, SandboxTest, Sandbox,
+                     exit_status, read_frame, show_and_quit, write_frame,
+                     tool_path, wait_for)
 
 DEFAULT_FRAME = None  # filled in by the first run that writes one
 
@@ -75,9 +77,12 @@ class ScriptTest(SandboxTest):
                 script = os.path.join(box.script_folder(name), "1")
                 self.assertEqual(args, ["-t", name, script])
                 with open(script) as f:
-                    self.assertEqual(f.read(), "#!/bin/sh\ncd %s\n%s\n%s"
-                                     % (folder, command_line,
-                                        self.ENDINGS[name]))
+                    lines = f.read().split("\n")
+                # The third line stops a script whose folder cannot be
+                # entered; LaunchScriptTest runs it.
+                self.assertTrue(lines.pop(2).startswith("[ $? -eq 0 ] || "))
+                self.assertEqual("\n".join(lines), "#!/bin/sh\ncd %s\n%s\n%s"
+                                 % (folder, command_line, self.ENDINGS[name]))
                 self.assertNotIn("secret", " ".join(args))
                 if attribute is not None:
                     self.assertEqual(os.listxattr(program),
@@ -136,7 +141,7 @@ class ScriptNumberTest(SandboxTest):
         hosts = set()
         for name in os.listdir(folder):
             with open(os.path.join(folder, name)) as f:
-                hosts.add(f.read().split("\n")[2])
+                hosts.add(f.read().split("\n")[3])
         self.assertEqual(len(hosts), count)
         records = self.box.terminal_records(count)
         self.assertEqual(len({r[2] for r in records}), count)
@@ -172,6 +177,36 @@ class ArgumentsTest(SandboxTest):
         self.assertEqual(exit_status(result), 0, result.stderr)
         self.assertEqual(len(self.box.terminal_records(1)), 1)
 
+    def test_no_display_and_no_launcher_of_ones_own(self):
+        """Over ssh, say: no terminal window can open, so no script is
+        written and the run ends as one without a terminal. A launcher of
+        the user's own (MOSSGATE_TERMINAL) is still handed the script."""
+        no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
+        for program in ("Haulport", "Ringlane"):
+            for display in (no_display, {"DISPLAY": "", "WAYLAND_DISPLAY": ""}):
+                with self.subTest(program=program, display=display):
+                    box = Sandbox()
+                    self.addCleanup(box.close)
+                    url = "ftp://h" if program == "Haulport" else "telnet://h"
+                    result = box.run(box.install(program), url, env=box.env(
+                                         MOSSGATE_TERMINAL=None, **display))
+                    self.assertEqual(exit_status(result), -1)
+                    self.assertEqual(
+                        result.stderr.decode(),
+                        "%s: cannot open a terminal window: there is no "
+                        "display to open it on (neither DISPLAY nor "
+                        "WAYLAND_DISPLAY is set). Open the URL from a "
+                        "desktop session, or set MOSSGATE_TERMINAL to a "
+                        "program that opens terminals another way.\n"
+                        % program)
+                    folder = box.script_folder(program)
+                    self.assertEqual(os.listdir(folder)
+                                     if os.path.isdir(folder) else [], [])
+        result = self.box.run(self.box.install("Haulport"), "ftp://h",
+                              env=self.box.env(**no_display))
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(len(self.box.terminal_records(1)), 1)
+
 
     def test_long_arguments_reach_the_scripts_whole(self):
         # The kernel takes single arguments of up to 128 KiB; ten of them
@@ -185,7 +220,7 @@ class ArgumentsTest(SandboxTest):
                          [str(n) for n in range(1, 11)])
         for number, host in enumerate(hosts, 1):
             with open(os.path.join(folder, str(number))) as f:
-                self.assertEqual(f.read().split("\n")[2],
+                self.assertEqual(f.read().split("\n")[3],
                                  "ftp -- '%s'" % host)
         self.assertEqual(len(self.box.terminal_records(10)), 10)
 
@@ -198,15 +233,17 @@ class InfoRequestTest(SandboxTest):
             "Haulport opens FTP URLs:",
             "Usage: Haulport [ftp://[user@]host[:port]] ...\n",
             "Window frame: {config}/Mossgate/Haulport/settings\n",
-            "Local dir:    the attribute \"haulport:dir\" of {bin}/Haulport\n",
+            "Local dir:    the attribute \"user.haulport:dir\" of "
+            "{bin}/Haulport\n",
             "Scripts:      {runtime}/Mossgate_Haulport\n"]),
         ("Ringlane", ["-h"], [
             "Ringlane opens Telnet URLs:",
             "Usage: Ringlane [telnet://[user@]host[:port]] ...\n",
             "Window frame: {config}/Mossgate/Ringlane/settings\n",
             "Scripts:      {runtime}/Mossgate_Ringlane\n"]),
-        ("Haulport", ["--version"], ["Haulport 1.0.0\n"]),
-        ("Ringlane", ["--version"], ["Ringlane 1.0.0\n"]),
+        # As the About alert shows it, from the version resource (1.0.0).
+        ("Haulport", ["--version"], ["Haulport 1.0\n"]),
+        ("Ringlane", ["--version"], ["Ringlane 1.0\n"]),
     ]
 
     def test_answers_and_opens_nothing(self):
@@ -232,6 +269,22 @@ class InfoRequestTest(SandboxTest):
                 self.assertEqual(os.listdir(box.config), [])
                 self.assertEqual(os.listdir(box.script_folder(program)), [])
 
+    def test_help_without_runtime_folder_makes_no_folder(self):
+        tmp = os.path.join(self.box.root, "tmp")
+        os.mkdir(tmp)
+        for args in (["--help"], ["--version"]):
+            with self.subTest(args=args):
+                result = self.box.run(self.box.install("Haulport"), *args,
+                                      env=self.box.env(XDG_RUNTIME_DIR=None,
+                                                       TMPDIR=tmp))
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                if args == ["--help"]:
+                    self.assertIn("Scripts:      %s/.cache/mossgate/tmp/"
+                                  "Mossgate_Haulport\n" % self.box.home,
+                                  result.stdout.decode())
+                self.assertEqual(os.listdir(self.box.home), [])
+                self.assertEqual(os.listdir(tmp), [])
+
     def test_help_of_a_shared_program_names_the_users_own_file(self):
         box = Sandbox("nobody" if os.geteuid() == 0 else None)
         self.addCleanup(box.close)
@@ -243,7 +296,7 @@ class InfoRequestTest(SandboxTest):
         self.assertEqual(exit_status(result), 0, result.stderr)
         self.assertIn("Local dir:    %s/Mossgate/Haulport/local-dir\n"
                       "              (default: the attribute "
-                      "\"haulport:dir\" of %s)\n" % (box.config, program),
+                      "\"user.haulport:dir\" of %s)\n" % (box.config, program),
                       result.stdout.decode())
 
     def test_other_arguments_keep_their_meaning(self):
@@ -315,14 +368,13 @@ class TempFolderFailureTest(SandboxTest):
                 self.assertEqual(exit_status(result), 0)
 
     def test_no_private_temporary_folder(self):
-        base = os.path.join(self.box.root, "tmp")
-        os.mkdir(base)
-        refused = os.path.join(base, "mossgate-%d" % os.getuid())
-        os.mkdir(refused, 0o755)
+        # Without a runtime folder the scripts live in the user's own cache
+        # folder; one that is there but not private is refused.
+        refused = os.path.join(self.box.home, ".cache", "mossgate", "tmp")
+        os.makedirs(refused, 0o755)
         os.chmod(refused, 0o755)
         result = self.box.run(self.box.install("Haulport"), "ftp://h",
-                              env=self.box.env(XDG_RUNTIME_DIR=None,
-                                               TMPDIR=base))
+                              env=self.box.env(XDG_RUNTIME_DIR=None))
         self.assertEqual(exit_status(result), -1)
         self.assertEqual(result.stderr.decode(),
                          "Haulport: no folder for launch scripts: %s is not a "
@@ -330,6 +382,36 @@ class TempFolderFailureTest(SandboxTest):
                          "folder, not a link, closed to others (chmod 700 "
                          "%s)\n" % (refused, refused))
         self.assertEqual(os.listdir(refused), [])
+
+    def test_folder_in_tmp_made_by_another_user_is_not_in_the_way(self):
+        """The folder that scripts once had under /tmp, made first by
+        someone else, no longer ends every run: without a runtime folder
+        they go to the cache folder, made private on the way."""
+        tmp = os.path.join(self.box.root, "tmp")
+        os.mkdir(tmp)
+        planted = os.path.join(tmp, "mossgate-%d" % os.getuid())
+        os.mkdir(planted, 0o700)
+        if os.geteuid() == 0:
+            os.chown(planted, 12345, 12345)
+        cache = os.path.join(self.box.root, "cache")
+        for env in ({"TMPDIR": tmp}, {"TMPDIR": tmp, "XDG_CACHE_HOME": cache}):
+            with self.subTest(env=env):
+                result = self.box.run(self.box.install("Haulport"), "ftp://h",
+                                      env=self.box.env(XDG_RUNTIME_DIR=None,
+                                                       **env))
+                self.assertEqual(exit_status(result), 0, result.stderr)
+                base = env.get("XDG_CACHE_HOME",
+                               os.path.join(self.box.home, ".cache"))
+                folder = os.path.join(base, "mossgate", "tmp")
+                for made in (folder, os.path.join(folder, "Mossgate_Haulport")):
+                    info = os.lstat(made)
+                    self.assertEqual((info.st_uid, info.st_mode & 0o7777),
+                                     (os.geteuid(), 0o700))
+                [args] = self.box.terminal_records(1)
+                self.assertEqual(args[2], os.path.join(
+                    folder, "Mossgate_Haulport", "1"))
+                for leaf in os.listdir(self.box.records):
+                    os.remove(os.path.join(self.box.records, leaf))
 
     def test_created_private_in_one_step(self):
         """Even with a umask of 0 the folder is made 0700 and each script
@@ -452,33 +534,57 @@ class FullDiskTest(SandboxTest):
 
 
 class FrameFileTest(SandboxTest):
-    def test_argument_run_rewrites_what_it_read(self):
-        cases = [
-            # name, the file before the run, the frame after it; None: the
-            # default frame, the same for each. A frame no window can be
-            # laid out with counts as none.
-            ("missing", None, None),
-            ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
-            ("empty", b"", None),
-            ("garbage", b"not a message at all", None),
-            ("nan", (float("nan"), 0, 1, 1), None),
-            ("huge", (-1e30, 1e30, 3e38, -3e38), None),
-        ]
-        defaults = []
-        for name, content, expected in cases:
+    CASES = [
+        # name, the file before the run, the frame after it; None: the
+        # default frame, the same for each. A frame no window can be laid
+        # out with counts as none.
+        ("missing", None, None),
+        ("stored", (10, 20, 500, 180), (10, 20, 500, 180)),
+        ("empty", b"", None),
+        ("garbage", b"not a message at all", None),
+        ("nan", (float("nan"), 0, 1, 1), None),
+        ("huge", (-1e30, 1e30, 3e38, -3e38), None),
+    ]
+
+    def prepare(self, box, content):
+        settings = box.settings_file("Haulport")
+        if isinstance(content, tuple):
+            write_frame(settings, *content)
+        elif content is not None:
+            os.makedirs(os.path.dirname(settings))
+            with open(settings, "wb") as f:
+                f.write(content)
+        return settings
+
+    def test_argument_run_makes_no_window_and_leaves_the_frame(self):
+        for name, content, _ in self.CASES:
             with self.subTest(case=name):
                 box = Sandbox()
                 self.addCleanup(box.close)
-                settings = box.settings_file("Haulport")
-                if isinstance(content, tuple):
-                    write_frame(settings, *content)
-                elif content is not None:
-                    os.makedirs(os.path.dirname(settings))
-                    with open(settings, "wb") as f:
-                        f.write(content)
+                settings = self.prepare(box, content)
+                before = None
+                if os.path.exists(settings):
+                    with open(settings, "rb") as f:
+                        before = f.read()
                 result = box.run(box.install("Haulport"), "ftp://h",
                                  timeout=20)
                 self.assertEqual(exit_status(result), 0, result.stderr)
+                if before is None:
+                    self.assertEqual(os.listdir(box.config), [])
+                else:
+                    with open(settings, "rb") as f:
+                        self.assertEqual(f.read(), before)
+
+    @unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the session's Xvfb")
+    def test_window_run_rewrites_what_it_read(self):
+        defaults = []
+        for name, content, expected in self.CASES:
+            with self.subTest(case=name):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                settings = self.prepare(box, content)
+                self.assertEqual(show_and_quit(self, box,
+                                               box.install("Haulport")), 0)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
                 if expected is None:
@@ -496,14 +602,22 @@ class FrameFileTest(SandboxTest):
         self.assertTrue(os.path.isfile(os.path.join(self.box.config,
                                                     "Mossgate")))
 
+    @unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the session's Xvfb")
     def test_concurrent_saves_leave_a_valid_file(self):
+        from xdesktop import Desktop
+        desktop = Desktop()
+        self.addCleanup(desktop.close)
         program = self.box.install("Ringlane")
         settings = self.box.settings_file("Ringlane")
-        env = self.box.env()
+        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
+                           MOSSGATE_DISPLAY_MODULE=MODULE)
         for _ in range(3):
-            processes = [subprocess.Popen([program, "telnet://h"], env=env,
+            processes = [subprocess.Popen([program], env=env,
                                           stdin=subprocess.DEVNULL)
                          for _ in range(12)]
+            desktop.wait_window("Ringlane", count=12)
+            for p in processes:
+                p.send_signal(signal.SIGTERM)
             for p in processes:
                 self.assertEqual(p.wait(30), 0)
             self.assertIsNotNone(read_frame(settings))
@@ -570,8 +684,7 @@ class ResourcesTest(unittest.TestCase):
 class RefusalTest(SandboxTest):
     """An URL whose words a client would read as more than a place to
     connect to gets no script and no window, but a line on standard error;
-    the other arguments are handled, and the run, which saves as every run
-    does, ends with status 1."""
+    the other arguments are handled, and the run ends with status 1."""
 
     OPTION = 'a host or port that begins with "-" would be read as an option'
     COMMAND = "the client would read the host or port as a command of its own"
@@ -591,6 +704,12 @@ class RefusalTest(SandboxTest):
         ("Ringlane", "telnet://-l:root", "telnet://-l:root", OPTION),
         ("Ringlane", "telnet://help", "telnet://help", COMMAND),
         ("Ringlane", "telnet://h:-1\n2", "telnet://h:-1\\x0a2", OPTION),
+        # C1 controls (CSI, NEL) as UTF-8 and as single bytes, and what is
+        # no UTF-8 at all, are escaped; other characters stay.
+        ("Haulport", "ftp://-\u009b2J\u0085\u00e9\u00a0",
+         "ftp://-\\xc2\\x9b2J\\xc2\\x85\u00e9\u00a0", OPTION),
+        ("Haulport", b"ftp://-\x9b2J\xff\xc0\xaf\xed\xa0\x80",
+         "ftp://-\\x9b2J\\xff\\xc0\\xaf\\xed\\xa0\\x80", OPTION),
         ("Haulport", "ftp://a@b@h", "ftp://a@b@h", LOGIN_AT),
         ("Haulport", "http://example.com/x", "http://example.com/x",
          OTHER % ("Haulport", "ftp://")),
@@ -617,9 +736,9 @@ class RefusalTest(SandboxTest):
                 for name, host in (("1", "a"), ("2", "b")):
                     with open(os.path.join(folder, name)) as f:
                         self.assertIn(" -- '%s'\n" % host, f.read())
-                self.assertIsNotNone(read_frame(box.settings_file(program)))
-                # The run quits as any run does, and writes back no value
-                # that it did not change.
+                # An argument run writes no frame, nor any value that it
+                # did not change.
+                self.assertFalse(os.path.exists(box.settings_file(program)))
                 if program == "Haulport":
                     self.assertEqual(os.getxattr(path, "user.haulport:dir"),
                                      b"abc")

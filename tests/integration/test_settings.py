@@ -10,11 +10,13 @@ import shutil
 import signal
 import stat
 import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, Sandbox, SandboxTest,
-                     exit_status, read_frame, start_window, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, MODULE, Sandbox,
+                     SandboxTest, exit_status, read_frame, show_and_quit,
+                     start_window, write_frame)
 from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
@@ -56,8 +58,10 @@ class WindowRuns:
         return err
 
 
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class SettingsFolderTest(SandboxTest):
-    """Where an argument run stores its frame, for homes laid out in the
+    """Where a window run stores its frame, for homes laid out in the
     ways people and dotfile managers lay them out."""
 
     def _layout_linked_xdg(self, box):
@@ -90,9 +94,9 @@ class SettingsFolderTest(SandboxTest):
                 box = Sandbox()
                 self.addCleanup(box.close)
                 env, settings = layout(box)
-                result = box.run(box.install("Haulport"), "ftp://h",
-                                 env=box.env(**env))
-                self.assertEqual(exit_status(result), 0, result.stderr)
+                self.assertEqual(show_and_quit(self, box,
+                                               box.install("Haulport"),
+                                               **env), 0)
                 frame = read_frame(settings)
                 self.assertIsNotNone(frame)
                 self.assertEqual(frame[:3], DEFAULT_LEFT_TOP_RIGHT)
@@ -103,11 +107,13 @@ class SettingsFolderTest(SandboxTest):
         elsewhere = os.path.join(self.box.root, "elsewhere")
         os.mkdir(elsewhere)
         os.symlink(elsewhere, os.path.join(self.box.config, "Mossgate"))
-        result = self.box.run(self.box.install("Haulport"), "ftp://h")
-        self.assertEqual(exit_status(result), 0)
+        self.assertEqual(show_and_quit(self, self.box,
+                                       self.box.install("Haulport")), 0)
         self.assertEqual(os.listdir(elsewhere), [])
 
 
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class SettingsFileTest(SandboxTest):
     """What stands in the settings file's place, and what a run that has
     to save a new frame leaves there."""
@@ -119,8 +125,7 @@ class SettingsFileTest(SandboxTest):
         os.makedirs(os.path.dirname(self.settings))
 
     def run_once(self):
-        result = self.box.run(self.program, "ftp://h", timeout=15)
-        self.assertEqual(exit_status(result), 0, result.stderr)
+        self.assertEqual(show_and_quit(self, self.box, self.program), 0)
 
     def test_link_to_a_file_elsewhere_stays_a_link(self):
         target = os.path.join(self.box.root, "dotfiles", "haulport-frame")
@@ -167,21 +172,23 @@ class SettingsFileTest(SandboxTest):
 
     def test_killed_saves_leave_no_temporary_file(self):
         write_frame(self.settings, *STORED)
-        env = self.box.env()
+        env = self.box.env(DISPLAY=os.environ["DISPLAY"],
+                           MOSSGATE_DISPLAY_MODULE=MODULE)
         kills = [signal.SIGKILL, signal.SIGTERM, signal.SIGINT]
         generator = random.Random(9)
         for round_ in range(24):
             # Half the runs find a file to replace, half the frame they
-            # save already.
+            # save already; the kills fall before, during and after the
+            # window's start and its save.
             if round_ % 2 == 0:
                 with open(self.settings, "wb") as f:
                     f.write(b"stale")
-            process = subprocess.Popen([self.program, "ftp://h"], env=env,
+            process = subprocess.Popen([self.program], env=env,
                                        cwd=self.box.home,
                                        stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-            time.sleep(generator.uniform(0, 0.08))
+            time.sleep(generator.uniform(0, 0.4))
             process.send_signal(kills[round_ % len(kills)])
             process.wait(15)
         # What a kill left, the next save that writes removes.
@@ -354,11 +361,25 @@ class SharedGroupUsers:
         os.chmod(path, mode)
 
     def run_program(self, box, program):
-        result = box.run(program, "ftp://h", timeout=15)
-        self.assertEqual(exit_status(result), 0, result.stderr)
-        return result.stderr.decode("utf-8", "replace")
+        """Shows the window and quits it as the user does, which saves
+        the frame; returns what the run said on standard error."""
+        log = tempfile.TemporaryFile()
+        self.addCleanup(log.close)
+        desktop = Desktop()
+        try:
+            process, _ = start_window(self, box, desktop, program, stderr=log)
+        finally:
+            desktop.close()
+        process.send_signal(signal.SIGTERM)
+        status = process.wait(15)
+        log.seek(0)
+        err = log.read().decode("utf-8", "replace")
+        self.assertEqual(status, 0, err[-3000:])
+        return err
 
 
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
 class OthersFilesTest(SharedGroupUsers, unittest.TestCase):
     """A run saves into the user's own files only, whatever a folder
     shared with the group holds."""

@@ -10,7 +10,8 @@ import tempfile
 import time
 import unittest
 
-from harness import RECORD_ALERT, program_path, wait_for
+from harness import (RECORD_ALERT, TRUST_LAYOUT, program_path, trust_cases,
+                     wait_for)
 from terminals import TerminalBox, start_display, wait_title
 
 # Prints what sakura printed when it was called with the x-terminal-emulator
@@ -30,6 +31,15 @@ exit 2
 """
 
 DIALOG = "%s: no terminal window"
+
+
+def read_record(path):
+    """What a recording dialog tool wrote, or "" while it has not."""
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except FileNotFoundError:
+        return ""
 TITLE = "Haul 'port\" $HOME;x"
 
 
@@ -176,39 +186,52 @@ class TerminalTest(unittest.TestCase):
             self.display, lambda t: t == dialog, timeout=0) is None, 10),
             "Enter did not close the dialog")
 
-    def test_the_dialog_tool_runs_only_from_a_folder_others_cannot_write(self):
-        # (folder mode of the tool, reached through a link from the
-        # stand-in's own private folder, whether it may run)
-        for mode, linked, runs in ((0o777, False, False),
-                                   (0o775, False, False),
-                                   (0o755, False, True),
-                                   (0o777, True, False)):
-            with self.subTest(mode=oct(mode), linked=linked):
-                shared = tempfile.mkdtemp(prefix="shared-", dir=self.box.root)
-                ran = os.path.join(shared, "alert-ran")
-                alert = os.path.join(shared, "mossgate-alert")
-                with open(alert, "w") as f:
-                    f.write("#!/bin/sh\ntouch '%s'\n" % ran)
-                os.chmod(alert, 0o755)
-                os.chmod(shared, mode)
-                home = shared
-                if linked:
-                    home = tempfile.mkdtemp(prefix="own-", dir=self.box.root)
-                    os.chmod(home, 0o755)
-                    os.symlink(alert, os.path.join(home, "mossgate-alert"))
-                shutil.copy2(program_path("mossgate-terminal"), home)
-                script, _ = self.box.script("shared")
+    def test_the_dialog_tool_passes_the_trust_rule(self):
+        # The table the companion finder answers too: the stand-in, put in
+        # the folder of the case's file, shows its dialog with that file
+        # when it counts, and otherwise says why on standard error.
+        root = os.geteuid() == 0
+        for case in trust_cases():
+            if case["who"] == ("user" if root else "root"):
+                continue
+            with self.subTest(case=case["name"]):
+                folder = tempfile.mkdtemp(prefix="trust-", dir="/tmp")
+                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+                subprocess.run([TRUST_LAYOUT, folder, case["layout"]],
+                               check=True)
+                checked = os.path.join(folder, case["checked"])
+                shutil.copy(program_path("mossgate-terminal"),
+                            os.path.dirname(checked))
+                record = os.path.join(self.box.root, "trust-record")
+                if os.path.exists(record):
+                    os.remove(record)
+                script, _ = self.box.script("trust")
                 result, _ = self.box.stand_in(
-                    "shared", script, self.box.env([]),
-                    stand_in=os.path.join(home, "mossgate-terminal"))
+                    "trust", script, self.box.env([], TRUST_RECORD=record),
+                    stand_in=os.path.join(os.path.dirname(checked),
+                                          "mossgate-terminal"))
                 self.assertEqual(result.returncode, 1)
-                self.assertIn("no terminal emulator is installed",
-                              result.stderr)
-                if runs:
-                    self.assertTrue(wait_for(lambda: os.path.exists(ran)))
+                answer = case["answer"].replace("$R", folder)
+                if answer == "trusted":
+                    # The shell creates the record before it writes it.
+                    self.assertTrue(wait_for(lambda: read_record(record)),
+                                    result.stderr)
+                    self.assertEqual(read_record(record),
+                                     os.path.realpath(checked))
+                    self.assertNotIn("no dialog shown", result.stderr)
+                    continue
+                line = [line for line in result.stderr.splitlines()
+                        if line.startswith("mossgate-terminal: no dialog")]
+                if answer == "missing":
+                    # Nothing there is no second error.
+                    self.assertEqual(line, [])
                 else:
-                    time.sleep(1)
-                    self.assertFalse(os.path.exists(ran))
+                    named = os.path.join(os.path.realpath(
+                        os.path.dirname(checked)), "mossgate-alert")
+                    self.assertEqual(line, [
+                        "mossgate-terminal: no dialog shown: %s (skipped: %s)"
+                        % (named, answer)])
+                self.assertFalse(os.path.exists(record))
 
     def test_the_dialog_tool_the_user_names_is_the_one_used(self):
         records = tempfile.mkdtemp(dir=self.box.root)

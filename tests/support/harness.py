@@ -4,7 +4,9 @@ import glob
 import os
 import pwd
 import shutil
+import signal
 import socket
+import stat
 import subprocess
 import tempfile
 import threading
@@ -17,11 +19,28 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 SUPPORT_DIR = os.path.join(SOURCE_DIR, "tests", "support")
 RECORD_TERMINAL = os.path.join(SUPPORT_DIR, "record-terminal")
 RECORD_ALERT = os.path.join(SUPPORT_DIR, "record-alert")
+TRUST_CASES = os.path.join(SUPPORT_DIR, "trust-cases")
+TRUST_LAYOUT = os.path.join(SUPPORT_DIR, "trust-layout")
 UNPRIVILEGED = "nobody"
 MODULE = os.path.join(BUILD_DIR, "libmossgate-x11.so")
 # The test session's X server, which nothing else types into.
 HAVE_SESSION_DISPLAY = bool(os.environ.get("DISPLAY")) \
     and os.path.exists(MODULE)
+
+
+def _record_skip(result, test, reason):
+    """Every skip also goes to the session's list, which `./build.sh test`
+    prints after the run: a case that could not run here says so and why
+    where it is seen, not only under ctest -V."""
+    skipped = os.environ.get("MOSSGATE_SKIP_LIST")
+    if skipped:
+        with open(skipped, "a") as f:
+            f.write("%s: %s\n" % (test.id(), " ".join(str(reason).split())))
+    return _add_skip(result, test, reason)
+
+
+_add_skip = unittest.TestResult.addSkip
+unittest.TestResult.addSkip = _record_skip
 
 
 def program_path(name):
@@ -37,15 +56,27 @@ def tool_path(name):
     raise FileNotFoundError(name)
 
 
+def trust_cases():
+    """The cases of trust-cases, the table of the trust rule, as dicts."""
+    keys = ("name", "who", "layout", "checked", "answer")
+    with open(TRUST_CASES) as f:
+        return [dict(zip(keys, line.rstrip("\n").split(" | ")))
+                for line in f if line.strip() and not line.startswith("#")]
+
+
 def is_private(path):
-    """Whether path and every folder above it belong to this user or root
-    and no one else may write to them: the places the programs take their
-    companions from."""
+    """Whether path passes the trust rule (kits/storage/private/
+    CompanionFinder.h), as far as the tests need to know: the places the
+    programs take their companions from."""
     real = os.path.realpath(path)
     parts = real.split("/")
     for end in range(1, len(parts) + 1):
         info = os.lstat("/".join(parts[:end]) or "/")
-        if info.st_uid not in (0, os.geteuid()) or info.st_mode & 0o022:
+        if info.st_uid not in (0, os.geteuid()):
+            return False
+        sticky = (stat.S_ISDIR(info.st_mode) and info.st_uid == 0
+                  and info.st_mode & 0o1000)
+        if info.st_mode & 0o022 and not sticky:
             return False
     return True
 
@@ -68,22 +99,56 @@ def wait_for(predicate, timeout=10.0, interval=0.02):
     return predicate()
 
 
+def reachable_by_others(path):
+    """Whether a user who owns none of path's folders may enter them all."""
+    real = os.path.realpath(path)
+    parts = real.split("/")
+    return all(os.stat("/".join(parts[:end]) or "/").st_mode & 0o001
+               for end in range(1, len(parts) + 1))
+
+
 class Sandbox:
-    """Private XDG folders, a copy of the programs and a terminal recorder."""
+    """Private XDG folders, a copy of the programs and a terminal recorder.
+
+    With an owner, the folders are that user's and what the user runs
+    from the tree (the recorders, the display module) is staged in the
+    sandbox first: the tree itself may lie in a folder only its owner can
+    enter, such as /root. Where the sandbox cannot be reached either, the
+    test is skipped and says why."""
 
     def __init__(self, owner=None, base=None):
         self.root = tempfile.mkdtemp(prefix="mossgate-test-", dir=base)
         os.chmod(self.root, 0o755)
+        if owner is not None and not reachable_by_others(self.root):
+            self.close()
+            raise unittest.SkipTest(
+                "%s cannot enter %s, where the test would stage what it "
+                "runs; set TMPDIR to a folder others may enter"
+                % (owner, os.path.dirname(self.root)))
         self.config = self._folder("config")
         self.runtime = self._folder("runtime", 0o700)
         self.records = self._folder("records", 0o777)
         self.home = self._folder("home")
         self.bin = self._folder("bin")
         self.owner = owner
+        self.record_terminal = self.reachable(RECORD_TERMINAL)
+        self.record_alert = self.reachable(RECORD_ALERT)
         if owner is not None:
             entry = pwd.getpwnam(owner)
             for folder in (self.config, self.runtime, self.home, self.bin):
                 os.chown(folder, entry.pw_uid, entry.pw_gid)
+
+    def reachable(self, path):
+        """path, or for a sandbox of another user a copy in the sandbox's
+        own support folder, which that user may read and run."""
+        if self.owner is None:
+            return path
+        support = os.path.join(self.root, "support")
+        if not os.path.isdir(support):
+            self._folder("support")
+        copy = os.path.join(support, os.path.basename(path))
+        shutil.copy2(path, copy)
+        return copy
 
     def _folder(self, name, mode=0o755):
         path = os.path.join(self.root, name)
@@ -106,8 +171,8 @@ class Sandbox:
             "HOME": self.home,
             "XDG_CONFIG_HOME": self.config,
             "XDG_RUNTIME_DIR": self.runtime,
-            "MOSSGATE_TERMINAL": RECORD_TERMINAL,
-            "MOSSGATE_ALERT": RECORD_ALERT,
+            "MOSSGATE_TERMINAL": self.record_terminal,
+            "MOSSGATE_ALERT": self.record_alert,
             "RECORD_DIR": self.records,
             "LANG": "C.UTF-8",
         }
@@ -180,7 +245,7 @@ def start_window(test, box, desktop, path, program=None, stderr=None,
     default) and focuses it. The process is killed if it still runs when
     the test ends. Returns (process, window)."""
     env = box.env(**{"DISPLAY": os.environ["DISPLAY"],
-                     "MOSSGATE_DISPLAY_MODULE": MODULE, **env})
+                     "MOSSGATE_DISPLAY_MODULE": box.reachable(MODULE), **env})
     process = subprocess.Popen(box.command(path), env=env, cwd=box.home,
                                stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=stderr,
@@ -189,6 +254,21 @@ def start_window(test, box, desktop, path, program=None, stderr=None,
     window = desktop.wait_window(program or os.path.basename(path))[0]
     desktop.focus(window)
     return process, window
+
+
+def show_and_quit(test, box, path, program=None, **env):
+    """Shows the window of the program at path and ends it with SIGTERM,
+    which saves as its Quit item does, once it is on the screen: a run that
+    saves the frame, now that an argument run makes no window. Returns the
+    exit status."""
+    from xdesktop import Desktop
+    desktop = Desktop()
+    try:
+        process, _ = start_window(test, box, desktop, path, program, **env)
+    finally:
+        desktop.close()
+    process.send_signal(signal.SIGTERM)
+    return process.wait(15)
 
 
 def _end(process):

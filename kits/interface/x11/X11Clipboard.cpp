@@ -31,15 +31,8 @@ static std::string
 UTF8FromLatin1(const std::string& latin)
 {
 	std::string text;
-	for (char byte : latin) {
-		uint8 value = (uint8)byte;
-		if (value < 0x80)
-			text += (char)value;
-		else {
-			text += (char)(0xc0 | (value >> 6));
-			text += (char)(0x80 | (value & 0x3f));
-		}
-	}
+	for (char byte : latin)
+		append_code_point(text, (uint8)byte);
 	return text;
 }
 

@@ -2,10 +2,13 @@
 
 #include <string.h>
 
+#include <string>
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <InterfaceDefs.h>
+#include <UTF8.h>
 
 
 static int32
@@ -71,35 +74,6 @@ CodePointFor(KeySym symbol)
 	if (symbol == XK_EuroSign)
 		return 0x20ac;
 	return 0;
-}
-
-
-static int32
-EncodeUTF8(uint32 codePoint, char* bytes)
-{
-	if (codePoint == 0 || codePoint > 0x10ffff
-		|| (codePoint >= 0xd800 && codePoint <= 0xdfff))
-		return 0;
-	if (codePoint < 0x80) {
-		bytes[0] = (char)codePoint;
-		return 1;
-	}
-	if (codePoint < 0x800) {
-		bytes[0] = (char)(0xc0 | (codePoint >> 6));
-		bytes[1] = (char)(0x80 | (codePoint & 0x3f));
-		return 2;
-	}
-	if (codePoint < 0x10000) {
-		bytes[0] = (char)(0xe0 | (codePoint >> 12));
-		bytes[1] = (char)(0x80 | ((codePoint >> 6) & 0x3f));
-		bytes[2] = (char)(0x80 | (codePoint & 0x3f));
-		return 3;
-	}
-	bytes[0] = (char)(0xf0 | (codePoint >> 18));
-	bytes[1] = (char)(0x80 | ((codePoint >> 12) & 0x3f));
-	bytes[2] = (char)(0x80 | ((codePoint >> 6) & 0x3f));
-	bytes[3] = (char)(0x80 | (codePoint & 0x3f));
-	return 4;
 }
 
 
@@ -211,7 +185,11 @@ X11Keyboard::Translate(XKeyEvent& event, XIC inputContext, Key* key) const
 		uint32 codePoint = CodePointFor(symbol);
 		if (codePoint == 0 && count == 1 && latin[0] >= 0x20 && latin[0] < 0x7f)
 			codePoint = (uint8)latin[0];
-		key->numBytes = EncodeUTF8(codePoint, key->bytes);
+		std::string text;
+		if (codePoint != 0)
+			append_code_point(text, codePoint);
+		memcpy(key->bytes, text.data(), text.size());
+		key->numBytes = (int32)text.size();
 	}
 
 	KeySym raw = XLookupKeysym(&event, 0);

@@ -8,7 +8,8 @@
 // Turns X key events into the kit's bytes, modifiers and raw characters.
 // Control is the command key on this host, as Linux users expect, and
 // it leaves the character alone: Ctrl+Q gives "q" with B_COMMAND_KEY and
-// B_CONTROL_KEY.
+// B_CONTROL_KEY. This is the one place that decides it: the kits read
+// only B_COMMAND_KEY.
 class X11Keyboard {
 public:
 	struct Key {

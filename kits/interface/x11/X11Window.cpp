@@ -43,7 +43,7 @@ ValidUTF8(const char* text)
 		int32 start = offset;
 		uint32 codePoint = next_code_point(text, length, &offset);
 		if (codePoint == kReplacementCharacter && offset == start + 1)
-			valid += "\xef\xbf\xbd";
+			append_code_point(valid, kReplacementCharacter);
 		else
 			valid.append(text + start, offset - start);
 	}
@@ -58,13 +58,9 @@ static bool
 PrintableLatin1(const std::string& utf8, std::string* latin1)
 {
 	latin1->clear();
-	for (size_t index = 0; index < utf8.size(); index++) {
-		uint32 value = (uint8)utf8[index];
-		if (value >= 0x80) {
-			if ((value & 0xe0) != 0xc0 || index + 1 >= utf8.size())
-				return false;
-			value = (value & 0x1f) << 6 | ((uint8)utf8[++index] & 0x3f);
-		}
+	int32 length = (int32)utf8.size();
+	for (int32 offset = 0; offset < length;) {
+		uint32 value = next_code_point(utf8.data(), length, &offset);
 		if (value != '\t' && value != '\n' && (value < 0x20
 				|| (value >= 0x7f && value < 0xa0) || value > 0xff))
 			return false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -37,6 +39,23 @@ PrintTo(const ScriptCase& c, std::ostream* out)
 
 class LaunchScriptTest : public testing::TestWithParam<ScriptCase> {};
 
+
+// The script without the line that follows the cd, which stops a script
+// whose folder cannot be entered (FolderCheckTest runs it).
+std::string
+WithoutFolderCheck(const std::string& text)
+{
+	const std::string start = "\n[ $? -eq 0 ] || { ";
+	const std::string end = "; exit 1; }\n";
+	size_t from = text.find(start);
+	size_t to = text.find(end, from);
+	EXPECT_NE(to, std::string::npos) << text;
+	if (to == std::string::npos)
+		return text;
+	return text.substr(0, from + 1) + text.substr(to + end.size());
+}
+
+
 TEST_P(LaunchScriptTest, BuildsText)
 {
 	const ScriptCase& c = GetParam();
@@ -50,7 +69,7 @@ TEST_P(LaunchScriptTest, BuildsText)
 	BString text;
 	LaunchScript(*c.profile).BuildText(command, c.localDir,
 		c.profile->waitForEnter, text);
-	EXPECT_STREQ(text.String(), c.text);
+	EXPECT_EQ(WithoutFolderCheck(text.String()), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LaunchScriptTest, testing::Values(
@@ -136,5 +155,105 @@ TEST(LaunchScriptTest, TerminalCommandQuotesEachWord)
 		EXPECT_STREQ(command.String(), c.command) << c.title;
 	}
 }
+
+
+
+struct FolderCheckCase {
+	const char* name;
+	const HandlerProfile* profile;
+	// Made before the run, in the test's folder; NULL for none.
+	const char* made;
+	mode_t mode;
+	// The Local dir, with {} for the test's folder.
+	const char* localDir;
+	// What the run prints, with {} for the test's folder.
+	const char* output;
+};
+
+
+void
+PrintTo(const FolderCheckCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+// The real shell runs each script, with pwd for the client, so that
+// where the client would start shows in the output. (The shell shows
+// the prompt of the wait for Enter only on a terminal.)
+class FolderCheckTest : public testing::TestWithParam<FolderCheckCase> {};
+
+
+std::string
+Filled(const char* pattern, const std::string& folder)
+{
+	std::string text(pattern);
+	for (size_t at; (at = text.find("{}")) != std::string::npos;)
+		text.replace(at, 2, folder);
+	return text;
+}
+
+
+TEST_P(FolderCheckTest, StopsBeforeTheClientWhenTheFolderCannotBeEntered)
+{
+	const FolderCheckCase& c = GetParam();
+	if (c.made != NULL && c.mode == 0 && geteuid() == 0)
+		GTEST_SKIP() << "root enters any folder";
+	std::string folder = Shell("mktemp -d");
+	folder.erase(folder.find_last_not_of('\n') + 1);
+	ASSERT_FALSE(folder.empty());
+	if (c.made != NULL) {
+		std::string made = folder + "/" + c.made;
+		ASSERT_EQ(mkdir(made.c_str(), 0700), 0);
+		chmod(made.c_str(), c.mode);
+	}
+
+	CommandLine command;
+	command.SetTo("pwd", 3);
+	BString text;
+	LaunchScript(*c.profile).BuildText(command,
+		Filled(c.localDir, folder).c_str(), false, text);
+	std::string script = folder + "/script";
+	ASSERT_TRUE(WriteFile(script, text.String()));
+	int status;
+	std::string output = Shell("cd / && HOME=" + Quoted(folder + "/home")
+		+ " sh " + Quoted(script) + " 2>/dev/null </dev/null", &status);
+	if (c.made != NULL)
+		chmod((folder + "/" + c.made).c_str(), 0700);
+	Shell("rm -rf " + Quoted(folder));
+
+	EXPECT_EQ(output, Filled(c.output, folder));
+	EXPECT_EQ(status, c.output[0] == '{' ? 0 : 1);
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderCheckTest, testing::Values(
+	FolderCheckCase{"existing", &kHaulportProfile, "dl", 0700, "{}/dl",
+		"{}/dl\n"},
+	FolderCheckCase{"missing", &kHaulportProfile, NULL, 0, "{}/dl",
+		"Haulport: cannot go to the Local dir {}/dl: it does not exist or "
+		"cannot be entered. Make the folder, or choose another Local dir in "
+		"the settings window (start Haulport without an URL).\n"},
+	FolderCheckCase{"closed", &kHaulportProfile, "dl", 0, "{}/dl",
+		"Haulport: cannot go to the Local dir {}/dl: it does not exist or "
+		"cannot be entered. Make the folder, or choose another Local dir in "
+		"the settings window (start Haulport without an URL).\n"},
+	// The name reaches the message as it reached cd, as text.
+	FolderCheckCase{"hostile_name", &kHaulportProfile, NULL, 0,
+		"{}/$(echo pwned)'%s",
+		"Haulport: cannot go to the Local dir {}/$(echo pwned)'%s: it does "
+		"not exist or cannot be entered. Make the folder, or choose another "
+		"Local dir in the settings window (start Haulport without an URL).\n"},
+	FolderCheckCase{"missing_under_home", &kHaulportProfile, "home", 0700,
+		"~/dl",
+		"Haulport: cannot go to the Local dir {}/home/dl: it does not exist "
+		"or cannot be entered. Make the folder, or choose another Local dir "
+		"in the settings window (start Haulport without an URL).\n"},
+	FolderCheckCase{"home", &kRinglaneProfile, "home", 0700, "", "{}/home\n"},
+	FolderCheckCase{"missing_home", &kRinglaneProfile, NULL, 0, "",
+		"Ringlane: cannot go to your home folder {}/home: it does not exist "
+		"or cannot be entered.\n"}),
+	[](const testing::TestParamInfo<FolderCheckCase>& info) {
+		return std::string(info.param.name); });
 
 }

@@ -89,7 +89,7 @@ const EditCase kEditCases[] = {
 	{ "copy_of_nothing_keeps_clipboard", "abc", 2, 2, "keep",
 		{ { "c", kCtrl } }, "abc", 2, 2, "keep" },
 	{ "other_ctrl_letters_type_nothing", "abc", 3, 3, NULL,
-		{ { "b", kCtrl }, { "q", B_CONTROL_KEY } }, "abc", 3, 3, NULL },
+		{ { "b", kCtrl }, { "q", B_COMMAND_KEY } }, "abc", 3, 3, NULL },
 	{ "enter_and_up_leave_the_line", "abc", 1, 1, NULL,
 		{ { kEnter, 0 }, { kUp, 0 } }, "abc", 1, 1, NULL },
 };

@@ -271,10 +271,12 @@ PrintTo(const ShortcutCase& test, std::ostream* stream)
 	*stream << test.name;
 }
 
-// Control is the command key here; a backend may report either or both.
+// Control is the command key here: the backend reports B_COMMAND_KEY
+// for it (with B_CONTROL_KEY), and the window reads the command key only.
 const ShortcutCase kShortcutCases[] = {
 	{ "ctrl_q", "q", B_CONTROL_KEY | B_COMMAND_KEY, 'quit' },
-	{ "control_only", "q", B_CONTROL_KEY, 'quit' },
+	{ "command_only", "q", B_COMMAND_KEY, 'quit' },
+	{ "control_without_command", "q", B_CONTROL_KEY, 0 },
 	{ "caps_lock", "Q", B_CONTROL_KEY | B_COMMAND_KEY | B_CAPS_LOCK, 'quit' },
 	{ "plain_q", "q", 0, 0 },
 	{ "shift_q", "Q", B_SHIFT_KEY, 0 },

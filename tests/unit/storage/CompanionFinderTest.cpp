@@ -1,4 +1,5 @@
-// Which places the companion search trusts, and the order it tries them.
+// Which places the companion search trusts, the order it tries them, and
+// what it says about those it skipped.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -7,43 +8,22 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CompanionFinder.h>
+#include "TestFolder.h"
 #include "TestShell.h"
 
 namespace {
 
-const uid_t kStranger = 54321;
-
-// A fresh folder in the build tree, which no one else may write to:
-// the folders of /tmp never count as private.
+// A fresh folder below /tmp, which counts as any private folder does.
 class PrivateRoot {
 public:
-	PrivateRoot()
-	{
-		fPath = Folder(Executable()) + "/companions-XXXXXX";
-		if (mkdtemp(&fPath[0]) == NULL)
-			fPath.clear();
-		else
-			chmod(fPath.c_str(), 0755);
-	}
+	PrivateRoot() { chmod(fFolder.Path().c_str(), 0755); }
 
-	~PrivateRoot()
-	{
-		if (!fPath.empty())
-			Shell("chmod -R u+rwx " + Quoted(fPath) + "; rm -rf "
-				+ Quoted(fPath));
-	}
-
-	bool Usable() const
-	{
-		return !fPath.empty()
-			&& CompanionFinder::IsTrusted(Folder(Executable())
-				+ "/unit_tests", NULL);
-	}
-
+	const std::string& Path() const { return fFolder.Path(); }
 	std::string operator/(const std::string& relative) const
-		{ return fPath + "/" + relative; }
+		{ return fFolder / relative; }
 
 	// An executable script at relative, its folders made 0755.
 	std::string File(const std::string& relative, mode_t mode = 0755) const
@@ -56,95 +36,97 @@ public:
 	}
 
 private:
-	std::string fPath;
+	TestFolder fFolder;
 };
 
+// One line of tests/support/trust-cases, the table every implementation
+// of the trust rule answers.
 struct TrustCase {
-	const char* name;
-	// Lays the case out under root; returns the path to check and sets
-	// the path the check must resolve it to.
-	std::function<std::string(const PrivateRoot&, std::string&)> setUp;
-	bool trusted;
-	bool needsRoot = false;
+	std::string name;
+	std::string who;
+	std::string layout;
+	std::string checked;
+	std::string answer;
 };
 
-const TrustCase kTrustCases[] = {
-	{ "private file", [](const PrivateRoot& root, std::string& real) {
-		return real = root.File("a/tool"); }, true },
-	{ "file others can write", [](const PrivateRoot& root, std::string&) {
-		return root.File("a/tool", 0757); }, false },
-	{ "file the group can write", [](const PrivateRoot& root, std::string&) {
-		return root.File("a/tool", 0775); }, false },
-	{ "folder others can write", [](const PrivateRoot& root, std::string&) {
-		std::string path = root.File("a/tool");
-		chmod((root / "a").c_str(), 0777);
-		return path; }, false },
-	{ "sticky folder like /tmp", [](const PrivateRoot& root, std::string&) {
-		std::string path = root.File("a/tool");
-		chmod((root / "a").c_str(), 01777);
-		return path; }, false },
-	{ "folder further up others can write",
-		[](const PrivateRoot& root, std::string&) {
-		std::string path = root.File("a/b/c/tool");
-		chmod((root / "a").c_str(), 0777);
-		return path; }, false },
-	{ "path through .. resolved", [](const PrivateRoot& root,
-			std::string& real) {
-		real = root.File("lib/tool");
-		root.File("bin/x");
-		return root / "bin/../lib/tool"; }, true },
-	{ "private link to a private file", [](const PrivateRoot& root,
-			std::string& real) {
-		real = root.File("b/tool");
-		Shell("mkdir -p " + Quoted(root / "a") + " && ln -s ../b/tool "
-			+ Quoted(root / "a/tool"));
-		return root / "a/tool"; }, true },
-	{ "private link into an open folder", [](const PrivateRoot& root,
-			std::string&) {
-		root.File("b/tool");
-		chmod((root / "b").c_str(), 0777);
-		Shell("mkdir -p " + Quoted(root / "a") + " && ln -s ../b/tool "
-			+ Quoted(root / "a/tool"));
-		return root / "a/tool"; }, false },
-	{ "link in an open folder to a private file",
-		[](const PrivateRoot& root, std::string&) {
-		root.File("b/tool");
-		Shell("mkdir -p " + Quoted(root / "a") + " && ln -s ../b/tool "
-			+ Quoted(root / "a/tool"));
-		chmod((root / "a").c_str(), 0777);
-		return root / "a/tool"; }, false },
-	{ "missing", [](const PrivateRoot& root, std::string&) {
-		return root / "a/tool"; }, false },
-	{ "a folder", [](const PrivateRoot& root, std::string&) {
-		root.File("tool/x");
-		return root / "tool"; }, false },
-	{ "file of another user", [](const PrivateRoot& root, std::string&) {
-		std::string path = root.File("a/tool");
-		EXPECT_EQ(chown(path.c_str(), kStranger, kStranger), 0);
-		return path; }, false, true },
-	{ "folder of another user", [](const PrivateRoot& root, std::string&) {
-		std::string path = root.File("a/tool");
-		EXPECT_EQ(chown((root / "a").c_str(), kStranger, kStranger), 0);
-		return path; }, false, true },
-};
+std::vector<std::string>
+SplitFields(const std::string& line)
+{
+	std::vector<std::string> fields;
+	size_t start = 0;
+	for (size_t bar; (bar = line.find(" | ", start)) != std::string::npos;
+			start = bar + 3)
+		fields.push_back(line.substr(start, bar - start));
+	fields.push_back(line.substr(start));
+	return fields;
+}
+
+std::vector<TrustCase>
+TrustCases()
+{
+	std::vector<TrustCase> cases;
+	std::string text = ReadFile(MOSSGATE_TEST_SUPPORT_DIR "/trust-cases");
+	size_t start = 0;
+	while (start < text.size()) {
+		size_t end = text.find('\n', start);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string line = text.substr(start, end - start);
+		start = end + 1;
+		if (line.empty() || line[0] == '#')
+			continue;
+		std::vector<std::string> fields = SplitFields(line);
+		if (fields.size() == 5)
+			cases.push_back({fields[0], fields[1], fields[2], fields[3],
+				fields[4]});
+		else
+			ADD_FAILURE() << "not a case: " << line;
+	}
+	return cases;
+}
+
+std::string
+WithRoot(std::string text, const std::string& root)
+{
+	for (size_t at; (at = text.find("$R")) != std::string::npos;)
+		text.replace(at, 2, root);
+	return text;
+}
 
 }
 
 
-TEST(CompanionFinderTest, TrustsOnlyWhatNoOneElseCanChange)
+TEST(CompanionFinderTest, AnswersTheTrustTable)
 {
-	for (const TrustCase& test : kTrustCases) {
+	std::vector<TrustCase> cases = TrustCases();
+	ASSERT_GE(cases.size(), 10u);
+	bool root = geteuid() == 0;
+	for (const TrustCase& test : cases) {
 		SCOPED_TRACE(test.name);
-		PrivateRoot root;
-		if (!root.Usable())
-			GTEST_SKIP() << "the build tree lies where others can write";
-		if (test.needsRoot && geteuid() != 0)
+		if ((test.who == "root" && !root) || (test.who == "user" && root))
 			continue;
-		std::string expected;
-		std::string path = test.setUp(root, expected);
+		TestFolder folder;
+		int status = -1;
+		Shell(MOSSGATE_TEST_SUPPORT_DIR "/trust-layout " + Quoted(folder.Path())
+			+ " " + Quoted(test.layout), &status);
+		ASSERT_EQ(status, 0) << test.layout;
+
+		std::string path = folder / test.checked;
 		std::string resolved = "unchanged";
-		EXPECT_EQ(CompanionFinder::IsTrusted(path, &resolved), test.trusted);
-		EXPECT_EQ(resolved, test.trusted ? expected : "unchanged");
+		CompanionFinder::Refusal refusal;
+		bool trusted = CompanionFinder::IsTrusted(path, &resolved, &refusal);
+		if (test.answer == "trusted") {
+			EXPECT_TRUE(trusted) << refusal.Text();
+			char* real = realpath(path.c_str(), NULL);
+			ASSERT_NE(real, (char*)NULL);
+			EXPECT_EQ(resolved, real);
+			free(real);
+			continue;
+		}
+		EXPECT_FALSE(trusted);
+		EXPECT_EQ(resolved, "unchanged");
+		EXPECT_EQ(refusal.Text(), test.answer == "missing" ? ""
+			: WithRoot(test.answer, folder.Path()));
 	}
 }
 
@@ -158,6 +140,9 @@ struct OrderCase {
 	// Relative to the root; empty: none found.
 	const char* found;
 	const char* override = NULL;
+	// What a message lists, $R for the root; NULL: the four places as
+	// they are.
+	const char* looked = NULL;
 };
 
 // Beside the executable bin/program, then the installed folder inst/,
@@ -172,14 +157,21 @@ const OrderCase kOrderCases[] = {
 		root.File("path/tool"); }, "inst/tool" },
 	{ "untrusted beside is skipped", [](const PrivateRoot& root) {
 		root.File("bin/tool", 0777);
-		root.File("inst/tool"); }, "inst/tool" },
+		root.File("inst/tool"); }, "inst/tool", NULL,
+		"$R/bin/tool (skipped: $R/bin/tool is writable by others; "
+		"chmod go-w $R/bin/tool), $R/inst/tool, /nonexistent/tool, "
+		"$R/path/tool" },
 	{ "untrusted installed is skipped", [](const PrivateRoot& root) {
 		root.File("inst/tool");
-		chmod((root / "inst").c_str(), 01777);
-		root.File("path/tool"); }, "path/tool" },
+		chmod((root / "inst").c_str(), 0777);
+		root.File("path/tool"); }, "path/tool", NULL,
+		"$R/bin/tool, $R/inst/tool (skipped: $R/inst is writable by "
+		"others; chmod go-w $R/inst), /nonexistent/tool, $R/path/tool" },
 	{ "not executable is skipped", [](const PrivateRoot& root) {
 		root.File("bin/tool", 0644);
-		root.File("inst/tool"); }, "inst/tool" },
+		root.File("inst/tool"); }, "inst/tool", NULL,
+		"$R/bin/tool (not executable), $R/inst/tool, /nonexistent/tool, "
+		"$R/path/tool" },
 	{ "PATH is the user's choice", [](const PrivateRoot& root) {
 		root.File("path/tool");
 		chmod((root / "path").c_str(), 0777); }, "path/tool" },
@@ -187,10 +179,12 @@ const OrderCase kOrderCases[] = {
 		root.File("bin/other"); }, "" },
 	{ "override alone is tried", [](const PrivateRoot& root) {
 		root.File("bin/tool");
-		root.File("mine/tool", 0644); }, "", "mine/tool" },
+		root.File("mine/tool", 0644); }, "", "mine/tool",
+		"$R/mine/tool (not executable)" },
 	{ "override need not be private", [](const PrivateRoot& root) {
 		root.File("bin/tool");
-		root.File("mine/tool", 0777); }, "mine/tool", "mine/tool" },
+		root.File("mine/tool", 0777); }, "mine/tool", "mine/tool",
+		"$R/mine/tool" },
 };
 
 }
@@ -203,8 +197,6 @@ TEST(CompanionFinderTest, TriesThePlacesInOrder)
 	for (const OrderCase& test : kOrderCases) {
 		SCOPED_TRACE(test.name);
 		PrivateRoot root;
-		if (!root.Usable())
-			GTEST_SKIP() << "the build tree lies where others can write";
 		test.setUp(root);
 		if (test.override != NULL)
 			setenv("MOSSGATE_TEST_COMPANION", (root / test.override).c_str(), 1);
@@ -227,10 +219,9 @@ TEST(CompanionFinderTest, TriesThePlacesInOrder)
 			EXPECT_EQ(status, B_OK);
 			EXPECT_EQ(found, root / test.found);
 		}
-		std::string looked = test.override != NULL ? root / test.override
-			: root / "bin/tool" + ", " + root / "inst/tool" + ", "
-				+ "/nonexistent/tool, " + root / "path/tool";
-		EXPECT_EQ(finder.PlacesLooked(), looked);
+		EXPECT_EQ(finder.PlacesLooked(X_OK), WithRoot(test.looked != NULL
+			? test.looked : "$R/bin/tool, $R/inst/tool, /nonexistent/tool, "
+				"$R/path/tool", root.Path()));
 	}
 	unsetenv("MOSSGATE_TEST_COMPANION");
 }

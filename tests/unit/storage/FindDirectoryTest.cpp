@@ -18,7 +18,8 @@
 namespace {
 
 const char* const kVariables[] = { "HOME", "XDG_CONFIG_HOME",
-	"XDG_RUNTIME_DIR", "TMPDIR" };
+	"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR" };
+const int kVariableCount = sizeof(kVariables) / sizeof(kVariables[0]);
 const uid_t kOtherUser = 65534;
 
 
@@ -27,7 +28,7 @@ class Environment {
 public:
 	Environment()
 	{
-		for (int i = 0; i < 4; i++) {
+		for (int i = 0; i < kVariableCount; i++) {
 			const char* value = getenv(kVariables[i]);
 			fSaved[i] = value != NULL;
 			fValues[i] = value != NULL ? value : "";
@@ -36,7 +37,7 @@ public:
 
 	~Environment()
 	{
-		for (int i = 0; i < 4; i++) {
+		for (int i = 0; i < kVariableCount; i++) {
 			if (fSaved[i])
 				setenv(kVariables[i], fValues[i].c_str(), 1);
 			else
@@ -45,8 +46,8 @@ public:
 	}
 
 private:
-	bool fSaved[4];
-	std::string fValues[4];
+	bool fSaved[kVariableCount];
+	std::string fValues[kVariableCount];
 };
 
 
@@ -54,13 +55,6 @@ void
 Set(const char* name, const std::string& value)
 {
 	setenv(name, value.c_str(), 1);
-}
-
-
-std::string
-PerUserLeaf()
-{
-	return "mossgate-" + std::to_string(geteuid());
 }
 
 
@@ -98,7 +92,12 @@ RuntimeFolder(const TestFolder& folder, mode_t mode)
 	mkdir((folder / "run").c_str(), 0700);
 	chmod((folder / "run").c_str(), mode);
 	Set("XDG_RUNTIME_DIR", folder / "run");
+	Set("XDG_CACHE_HOME", folder / "cache");
+	// Where the folder was once kept, taken by somebody else: no longer
+	// in the way.
 	mkdir((folder / "tmp").c_str(), 0755);
+	mkdir((folder / "tmp" + "/mossgate-" + std::to_string(geteuid())).c_str(),
+		0755);
 	Set("TMPDIR", folder / "tmp");
 }
 
@@ -106,7 +105,16 @@ RuntimeFolder(const TestFolder& folder, mode_t mode)
 std::string
 Fallback(const TestFolder& folder)
 {
-	return folder / "tmp" + "/" + PerUserLeaf();
+	return folder / "cache/mossgate/tmp";
+}
+
+
+// The fallback folder's parents, made as a start would make them.
+void
+FallbackParent(const TestFolder& folder)
+{
+	mkdir((folder / "cache").c_str(), 0700);
+	mkdir((folder / "cache/mossgate").c_str(), 0700);
 }
 
 
@@ -165,30 +173,35 @@ const FolderCase kCases[] = {
 			unsetenv("XDG_RUNTIME_DIR"); },
 		B_OK, Fallback, false },
 	{ "PerUserFolderFoundAgain", B_COMMON_TEMP_DIRECTORY, false,
-		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			mkdir(Fallback(f).c_str(), 0700); },
 		B_OK, Fallback, false },
-	{ "PerUserFolderAsLink", B_COMMON_TEMP_DIRECTORY, false,
+	{ "RelativeCacheHomeIgnored", B_COMMON_TEMP_DIRECTORY, false,
 		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+			Set("XDG_CACHE_HOME", "cache"); Set("HOME", f / "home"); },
+		B_OK, [](const TestFolder& f) { return f / "home/.cache/mossgate/tmp"; },
+		false },
+	{ "PerUserFolderAsLink", B_COMMON_TEMP_DIRECTORY, false,
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			mkdir((f / "bait").c_str(), 0700);
 			symlink((f / "bait").c_str(), Fallback(f).c_str()); },
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOpenToGroup", B_COMMON_TEMP_DIRECTORY, false,
-		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			mkdir(Fallback(f).c_str(), 0700);
 			chmod(Fallback(f).c_str(), 0750); },
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOpenToOthers", B_COMMON_TEMP_DIRECTORY, false,
-		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			mkdir(Fallback(f).c_str(), 0700);
 			chmod(Fallback(f).c_str(), 0701); },
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderIsAFile", B_COMMON_TEMP_DIRECTORY, false,
-		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			WriteFile(Fallback(f), "x"); },
 		B_NOT_ALLOWED, Fallback, false },
 	{ "PerUserFolderOfAnotherUser", B_COMMON_TEMP_DIRECTORY, false,
-		[](const TestFolder& f) { RuntimeFolder(f, 0777);
+		[](const TestFolder& f) { RuntimeFolder(f, 0777); FallbackParent(f);
 			mkdir(Fallback(f).c_str(), 0700);
 			EXPECT_EQ(chown(Fallback(f).c_str(), kOtherUser, kOtherUser), 0); },
 		B_NOT_ALLOWED, Fallback, true },
@@ -229,19 +242,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindDirectoryTest, testing::ValuesIn(kCases),
 	CaseName<FolderCase>);
 
 
-// The per-user folder is made private, whatever the umask, and what an
-// attacker's link points at is never touched.
+// The per-user folder is made only when asked for, private whatever the
+// umask, and what an attacker's link points at is never touched.
 TEST(FindDirectoryTempTest, MakesPrivateFolderAndLeavesLinkTargets)
 {
 	Environment environment;
 	TestFolder folder;
 	unsetenv("XDG_RUNTIME_DIR");
-	Set("TMPDIR", folder.Path());
+	Set("XDG_CACHE_HOME", folder / "cache");
 	mode_t mask = umask(0);
 	BPath path;
-	status_t status = find_directory(B_COMMON_TEMP_DIRECTORY, &path);
+	status_t looked = find_directory(B_COMMON_TEMP_DIRECTORY, &path, false);
+	bool madeUnasked = TestFolder::Exists(folder / "cache");
+	status_t status = find_directory(B_COMMON_TEMP_DIRECTORY, &path, true);
 	umask(mask);
+	EXPECT_EQ(looked, B_OK);
+	EXPECT_FALSE(madeUnasked);
 	ASSERT_EQ(status, B_OK);
+	EXPECT_EQ(std::string(path.Path()), folder / "cache/mossgate/tmp");
 	struct stat info;
 	ASSERT_EQ(lstat(path.Path(), &info), 0);
 	EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -249,10 +267,12 @@ TEST(FindDirectoryTempTest, MakesPrivateFolderAndLeavesLinkTargets)
 	EXPECT_EQ(info.st_uid, geteuid());
 
 	TestFolder other;
-	Set("TMPDIR", other.Path());
+	Set("XDG_CACHE_HOME", other.Path());
 	mkdir((other / "bait").c_str(), 0755);
-	symlink((other / "bait").c_str(), (other / PerUserLeaf()).c_str());
-	EXPECT_EQ(find_directory(B_COMMON_TEMP_DIRECTORY, &path), B_NOT_ALLOWED);
+	mkdir((other / "mossgate").c_str(), 0700);
+	symlink((other / "bait").c_str(), (other / "mossgate/tmp").c_str());
+	EXPECT_EQ(find_directory(B_COMMON_TEMP_DIRECTORY, &path, true),
+		B_NOT_ALLOWED);
 	ASSERT_EQ(stat((other / "bait").c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 07777, 0755u);
 }

@@ -111,6 +111,7 @@ struct LoaderCase {
 };
 
 const char* const kOwnDisplay = "own";
+const uid_t kStranger = 54321;
 
 const LoaderCase kLoaderCases[] = {
 	{ "installed", kInstalled, kOwnDisplay, NULL, true },
@@ -124,8 +125,8 @@ const LoaderCase kLoaderCases[] = {
 	{ "display unreachable", kInstalled, ":4242", NULL, false },
 	{ "folder others can write", kInstalled, kOwnDisplay, NULL, false,
 		kOpenFolder },
-	{ "sticky folder like /tmp", kBuildTree, kOwnDisplay, NULL, false,
-		kStickyFolder },
+	{ "another's module in a sticky folder like /tmp", kBuildTree,
+		kOwnDisplay, NULL, false, kStickyFolder },
 	{ "module others can write", kInstalled, kOwnDisplay, NULL, false,
 		kOpenFile },
 };
@@ -165,8 +166,10 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 		}
 		if (test.layout != kAsBuilt) {
 			ASSERT_TRUE(Place(executable, program));
-			// A link would share its mode with the built module.
-			if (test.exposure == kOpenFile) {
+			// A link would share its mode and owner with the built
+			// module.
+			if (test.exposure == kOpenFile
+				|| test.exposure == kStickyFolder) {
 				Shell("mkdir -p '" + Folder(expected) + "' && cp '" + module
 					+ "' '" + expected + "'");
 			} else {
@@ -177,6 +180,12 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 			: test.exposure == kStickyFolder ? 01777 : 0;
 		if (folderMode != 0) {
 			ASSERT_EQ(chmod(Folder(expected).c_str(), folderMode), 0);
+		}
+		// Anyone may add to a sticky folder of root's: what counts there
+		// is only what is the user's or root's. The user's own sticky
+		// folder does not count at all.
+		if (test.exposure == kStickyFolder && geteuid() == 0) {
+			ASSERT_EQ(chown(expected.c_str(), kStranger, kStranger), 0);
 		}
 		if (test.exposure == kOpenFile) {
 			ASSERT_EQ(chmod(expected.c_str(), 0666), 0);
