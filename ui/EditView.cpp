@@ -5,6 +5,7 @@
 #include <NodeInfo.h>
 #include <String.h>
 #include <TextControl.h>
+#include <TextView.h>
 
 #include "LocalDirSetting.h"
 
@@ -93,6 +94,19 @@ EditView::Init()
 	if (LocalDirSetting(fProfile).Read(fRef, localDir) == B_OK)
 		fLocalDirControl->SetText(localDir.String());
 	fLocalDirAsRead = fLocalDirControl->Text();
+	_FocusField();
+}
+
+
+// The window's one field takes what is typed as soon as it shows, the
+// caret after the text: a key typed at once adds to the folder rather
+// than replacing it.
+void
+EditView::_FocusField()
+{
+	fLocalDirControl->MakeFocus(true);
+	BTextView* text = fLocalDirControl->TextView();
+	text->Select(text->TextLength(), text->TextLength());
 }
 
 

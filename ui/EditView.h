@@ -27,6 +27,7 @@ public:
 private:
 	void Init();
 	void _BuildField();
+	void _FocusField();
 
 	const HandlerProfile& fProfile;
 	entry_ref fRef;

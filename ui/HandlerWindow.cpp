@@ -213,12 +213,14 @@ HandlerWindow::_BuildMenus()
 }
 
 
+// The box only holds the panel: it takes no focus, so that Tab goes
+// between the menu bar and the field.
 void
 HandlerWindow::_BuildPanel(float menuHeight)
 {
 	BRect bounds = Bounds();
 	fBackground = new BBox(BRect(1, menuHeight + 2, bounds.right,
-			bounds.bottom), "view", B_FOLLOW_ALL, B_NAVIGABLE, B_FANCY_BORDER);
+			bounds.bottom), "view", B_FOLLOW_ALL, 0, B_FANCY_BORDER);
 	fBackground->AddChild(fEditView);
 	fEditView->MoveTo(5, 5);
 	BRect box = fBackground->Bounds();

@@ -481,8 +481,7 @@ BAlert::_HandleKey(BMessage* message)
 	}
 	switch (key) {
 		case B_ESCAPE:
-			if (fButtonCount == 1)
-				_Press(0);
+			_Press(fButtonCount - 1);
 			return true;
 		case B_LEFT_ARROW:
 			_MoveFocus(-1);

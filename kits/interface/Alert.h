@@ -22,8 +22,8 @@ class BTextView;
 //
 // Keys: Enter presses the default button, Space the focused one; Tab,
 // Shift+Tab, Left and Right move the focus between the buttons; Escape
-// presses the only button of a one-button alert; a key given with
-// SetShortcut() presses its button.
+// presses the rightmost button; a key given with SetShortcut() presses
+// its button.
 class BAlert : public BWindow {
 public:
 	BAlert(const char* title, const char* text, const char* button0,

@@ -8,9 +8,10 @@
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode,
 	menu_layout layout, bool resizeToFit)
 	:
-	BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout,
-		resizeToFit),
-	fBorder(B_BORDER_FRAME)
+	BMenu(frame, name, resizingMode,
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, layout, resizeToFit),
+	fBorder(B_BORDER_FRAME),
+	fFocusIndex(0)
 {
 }
 
@@ -46,7 +47,8 @@ BMenuBar::DetachedFromWindow()
 
 
 // A raised bar, light above and left, dark below and right, under the
-// items.
+// items; with the focus, a frame in the navigation colour around the
+// marked item.
 void
 BMenuBar::Draw(BRect updateRect)
 {
@@ -59,6 +61,45 @@ BMenuBar::Draw(BRect updateRect)
 	StrokeLine(bounds.LeftBottom(), bounds.RightBottom());
 	StrokeLine(bounds.RightTop(), bounds.RightBottom());
 	BMenu::Draw(updateRect);
+
+	BMenuItem* marked = ItemAt(fFocusIndex);
+	if (!IsFocus() || marked == NULL)
+		return;
+	BRect mark = marked->Frame() & bounds.InsetByCopy(1, 1);
+	SetDrawingMode(B_OP_COPY);
+	SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+	StrokeRect(mark);
+}
+
+
+void
+BMenuBar::KeyDown(const char* bytes, int32 numBytes)
+{
+	BWindow* window = Window();
+	int32 count = CountItems();
+	if (window == NULL || numBytes != 1 || count == 0 || !IsEnabled()) {
+		BMenu::KeyDown(bytes, numBytes);
+		return;
+	}
+	fFocusIndex = min_c(max_c(fFocusIndex, (int32)0), count - 1);
+	switch (bytes[0]) {
+		case B_LEFT_ARROW:
+			fFocusIndex = (fFocusIndex + count - 1) % count;
+			Invalidate();
+			break;
+		case B_RIGHT_ARROW:
+			fFocusIndex = (fFocusIndex + 1) % count;
+			Invalidate();
+			break;
+		case B_DOWN_ARROW:
+		case B_RETURN:
+		case B_SPACE:
+			window->_StartMenuTracking(this, fFocusIndex, false);
+			break;
+		default:
+			BMenu::KeyDown(bytes, numBytes);
+			break;
+	}
 }
 
 

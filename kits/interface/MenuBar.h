@@ -11,6 +11,11 @@ enum menu_bar_border {
 
 // The menu across the top of a window. With resize-to-fit on, attaching
 // it to a window gives it its preferred height and the window's width.
+//
+// Keys: the bar takes the keyboard focus in the window's Tab order and
+// then marks one of its items; Left and Right move the mark, Down,
+// Enter and Space open the marked item's menu with its first item
+// selected.
 class BMenuBar : public BMenu {
 public:
 	BMenuBar(BRect frame, const char* name,
@@ -22,12 +27,14 @@ public:
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);
 	virtual void MouseDown(BPoint where);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
 
 	void SetBorder(menu_bar_border border);
 	menu_bar_border Border() const;
 
 private:
 	menu_bar_border fBorder;
+	int32 fFocusIndex;
 };
 
 #endif

@@ -34,6 +34,22 @@ MenuTracker::IsPopupEvent(const BMessage* message)
 }
 
 
+bool
+MenuTracker::IsMenuKey(const BMessage* message)
+{
+	const char* bytes;
+	int32 key = 0;
+	int32 modifiers = 0;
+	message->FindInt32("key", &key);
+	message->FindInt32("modifiers", &modifiers);
+	return message->what == B_KEY_DOWN
+		&& message->FindString("bytes", &bytes) == B_OK
+		&& bytes[0] == B_FUNCTION_KEY && bytes[1] == '\0' && key == B_F10_KEY
+		&& (modifiers & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
+			| B_OPTION_KEY | B_MENU_KEY)) == 0;
+}
+
+
 void
 MenuTracker::Start(BMenuBar* bar, int32 index, bool pressed)
 {
@@ -257,6 +273,10 @@ MenuTracker::_KeyDown(BMessage* message)
 	if ((modifiers & B_COMMAND_KEY) != 0) {
 		Stop();
 		return false;
+	}
+	if (IsMenuKey(message)) {
+		Stop();
+		return true;
 	}
 	const char* bytes;
 	if (message->FindString("bytes", &bytes) != B_OK || bytes[0] == '\0'

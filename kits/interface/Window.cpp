@@ -866,6 +866,12 @@ BWindow::_HandleKey(BMessage* message)
 	if (message->what == B_KEY_DOWN) {
 		if ((modifiers & B_COMMAND_KEY) != 0 && _HandleShortcut(message))
 			return;
+		// F10 opens the key menu bar's first menu, wherever the focus is.
+		if (MenuTracker::IsMenuKey(message) && fKeyMenuBar != NULL
+			&& fKeyMenuBar->IsEnabled() && !fKeyMenuBar->IsHidden()) {
+			_StartMenuTracking(fKeyMenuBar, 0, false);
+			return;
+		}
 		if (_HandleNavigationKey(bytes, (uint32)modifiers))
 			return;
 	}

@@ -248,6 +248,115 @@ class WindowTest(SandboxTest):
         self.desktop.close_box(window)
         self.finish(process)
 
+    # The keyboard navigation colour, and where the focus marks show: a
+    # frame around the menu bar's icon item, a frame around the field.
+    NAVIGATION = (0, 0, 229)
+    MENU_MARK = (0, 0, 40, 22)
+    FIELD_MARK = (0, 89, 337, 1)
+    SELECTED = (168, 168, 168)
+
+    def marks(self, window, area):
+        return sum(row.count(self.NAVIGATION)
+                   for row in self.desktop.pixels(window, *area))
+
+    def focus_at(self, window):
+        """Which of the two shows the focus mark."""
+        menu = self.marks(window, self.MENU_MARK) > 40
+        field = self.marks(window, self.FIELD_MARK) > 200
+        return {(True, False): "menu bar", (False, True): "field"}.get(
+            (menu, field), "menu bar %s, field %s" % (menu, field))
+
+    def highlighted(self, popup):
+        """The App menu's highlighted item, by its row."""
+        rows = {"About": 10, "Help": 29}
+        found = [name for name, y in rows.items()
+                 if self.desktop.pixel(popup, 4, y) == self.SELECTED]
+        return found[0] if len(found) == 1 else found
+
+    def test_keyboard_alone(self):
+        """Typed at once, toured with Tab, F10 and the arrows, About picked
+        and closed, quit: no click anywhere."""
+        process, window = self.start("Haulport")
+        key = self.desktop.key
+        self.desktop.type("/srv/ab")
+        self.assertEqual(self.focus_at(window), "field")
+        self.shot(window, "keyboard-field")
+        key("Tab")
+        self.assertEqual(self.focus_at(window), "menu bar")
+        self.shot(window, "keyboard-menu-bar")
+        key("shift+Tab")
+        self.assertEqual(self.focus_at(window), "field")
+        key("shift+Tab")
+        self.assertEqual(self.focus_at(window), "menu bar")
+
+        # From the menu bar, Down opens the menu at its first item, and
+        # Escape gives the focus back to the bar.
+        key("Down")
+        popup = self.desktop.wait_popup()[0]
+        self.assertEqual(self.highlighted(popup), "About")
+        self.shot(popup, "keyboard-menu")
+        key("Escape")
+        self.desktop.wait_popup(present=False)
+        self.assertEqual(self.focus_at(window), "menu bar")
+
+        # F10 from the field: Up and Down go round, F10 closes; Space
+        # picks Help, whose alert Return closes.
+        key("Tab")
+        self.assertEqual(self.focus_at(window), "field")
+        key("End")
+        for keys, expected in [([], "About"), (["Down"], "Help"),
+                               (["Up", "Up"], []), (["Up"], "Help"),
+                               (["Up"], "About")]:
+            if not keys:
+                key("F10")
+                popup = self.desktop.wait_popup()[0]
+            key(*keys)
+            self.assertEqual(self.highlighted(popup), expected, keys)
+        key("F10")
+        self.desktop.wait_popup(present=False)
+        self.assertEqual(self.focus_at(window), "field")
+        key("F10", "Down", "space")
+        self.desktop.wait_popup(present=False)
+        self.alert("Haulport")
+        key("Return")
+        self.assertTrue(wait_for(
+            lambda: len(self.desktop.windows_named("Haulport")) == 1, 5))
+
+        # About: its focus starts on Ok, the default; Tab goes round to
+        # Help, and shows it; Escape presses the rightmost, Ok.
+        key("F10", "Return")
+        about = self.alert("Haulport")
+        _, _, width, height = self.desktop.geometry(about)
+        third = width // 3
+        buttons = (0, height - 30, width, 26)
+        row = [self.marks(about, (x, buttons[1], third, buttons[3]))
+               for x in (0, third, 2 * third)]
+        key("Tab")
+        row_after = [self.marks(about, (x, buttons[1], third, buttons[3]))
+                     for x in (0, third, 2 * third)]
+        self.shot(about, "keyboard-about")
+        self.assertEqual([n > 0 for n in row], [False, False, True])
+        self.assertEqual([n > 0 for n in row_after], [True, False, False])
+        key("Escape")
+        self.assertTrue(wait_for(
+            lambda: len(self.desktop.windows_named("Haulport")) == 1, 5))
+        self.assertFalse(os.path.exists(self.opened))
+
+        # The field has the keyboard again, and the edit keys work there;
+        # Ctrl+Q quits from the menu bar.
+        self.assertEqual(self.focus_at(window), "field")
+        self.desktop.type("c")
+        key("ctrl+a", "ctrl+x", "ctrl+v")
+        self.desktop.type("+")
+        key("ctrl+a", "ctrl+c", "End", "ctrl+v")
+        key("Tab")
+        self.assertEqual(self.focus_at(window), "menu bar")
+        key("ctrl+q")
+        self.finish(process)
+        program = os.path.join(self.box.bin, "Haulport")
+        self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                         b"/srv/abc+/srv/abc+\0")
+
     def test_local_dir_editing(self):
         process, window = self.start("Haulport")
         field = (120, 21 + 2 + 5 + 60 + 10)

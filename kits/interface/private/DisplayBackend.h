@@ -61,8 +61,9 @@ public:
 	virtual void MouseUp(BPoint where, uint32 buttons, uint32 modifiers) = 0;
 	virtual void MouseMoved(BPoint where, uint32 buttons,
 		uint32 modifiers) = 0;
-	// key is the backend's raw key code, rawChar the byte the key gives
-	// without modifiers (used to match shortcuts).
+	// key is the backend's raw key code, except that the function keys F1
+	// to F12 (bytes B_FUNCTION_KEY) give B_F1_KEY to B_F12_KEY; rawChar is
+	// the byte the key gives without modifiers (used to match shortcuts).
 	virtual void KeyDown(const char* bytes, int32 numBytes, int32 key,
 		int32 rawChar, uint32 modifiers) = 0;
 	virtual void KeyUp(const char* bytes, int32 numBytes, int32 key,

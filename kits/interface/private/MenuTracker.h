@@ -24,6 +24,9 @@ public:
 	~MenuTracker();
 
 	static bool IsPopupEvent(const BMessage* message);
+	// F10 with no modifier: the key that opens and closes a window's
+	// menus, as on the Linux desktops.
+	static bool IsMenuKey(const BMessage* message);
 
 	// Opens the bar's item at index; pressed tells that the mouse button
 	// is still down.

@@ -192,6 +192,9 @@ X11Keyboard::Translate(XKeyEvent& event, XIC inputContext, Key* key) const
 		key->numBytes = (int32)text.size();
 	}
 
+	if (symbol >= XK_F1 && symbol <= XK_F12)
+		key->code = B_F1_KEY + (int32)(symbol - XK_F1);
+
 	KeySym raw = XLookupKeysym(&event, 0);
 	KeySym lower = raw;
 	KeySym upper = raw;

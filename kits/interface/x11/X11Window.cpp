@@ -89,6 +89,7 @@ X11Window::X11Window(X11Backend* backend, const BackendWindowConfig& config,
 	fMaxHeight(config.maxHeight),
 	fGeometry(X11Geometry::FromFrame(config.frame)),
 	fParent(backend->Root()),
+	fOwner(None),
 	fConfigureSerial(0),
 	fShown(false),
 	fMapped(false),
@@ -388,8 +389,9 @@ X11Window::_SetTransientFor()
 	if (fPopup || (fType != B_MODAL_WINDOW && fType != B_FLOATING_WINDOW))
 		return;
 	Window parent = fBackend->ActiveWindow();
-	if (parent != None && parent != fWindow)
-		XSetTransientForHint(fDisplay, fWindow, parent);
+	fOwner = parent != fWindow ? parent : None;
+	if (fOwner != None)
+		XSetTransientForHint(fDisplay, fWindow, fOwner);
 	else
 		XDeleteProperty(fDisplay, fWindow, XA_WM_TRANSIENT_FOR);
 }
@@ -469,10 +471,15 @@ X11Window::Hide()
 		fBackend->PopupHidden(this);
 	if (fGone)
 		return;
-	if (fPopup)
+	if (fPopup) {
 		XUnmapWindow(fDisplay, fWindow);
-	else
-		XWithdrawWindow(fDisplay, fWindow, DefaultScreen(fDisplay));
+		return;
+	}
+	// A window manager gives the keyboard back to the window a dialog
+	// stood over; without one it would go to wherever the pointer is.
+	if (fOwner != None && fActive && !fBackend->HasWindowManager())
+		XSetInputFocus(fDisplay, fOwner, RevertToParent, CurrentTime);
+	XWithdrawWindow(fDisplay, fWindow, DefaultScreen(fDisplay));
 }
 
 

@@ -93,6 +93,8 @@ private:
 	// Where the server has the client area, as last requested or heard.
 	X11Geometry fGeometry;
 	Window fParent;
+	// The window a dialog stands over, or None.
+	Window fOwner;
 	unsigned long fConfigureSerial;
 	bool fShown;
 	bool fMapped;
