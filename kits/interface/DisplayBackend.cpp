@@ -102,7 +102,7 @@ __lsan_default_suppressions()
 static std::atomic<DisplayBackend*> sBackend(NULL);
 static DisplayBackend* sLoadedBackend = NULL;
 static std::atomic<void (*)()> sAbandonDisplay(NULL);
-static const int kAbandonDelay = 500;
+static const int kAbandonDelay = 300;
 static std::once_flag sLoadOnce;
 static std::string sFailure;
 

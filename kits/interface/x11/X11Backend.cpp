@@ -43,11 +43,32 @@ static std::atomic<bool> sAbandoned(false);
 static thread_local int tHoldsLock = 0;
 static int sAbortPipe[2] = { -1, -1 };
 static struct sigaction sPreviousAbort;
+// When the lock was last taken, 0 while it is free: a call that waits on
+// the server this long holds a quit up.
+static std::atomic<double> sHeldSince(0);
+static const double kStuckTime = 500;
+static const int kStuckCheckInterval = 50000;
+
+
+static void
+NoteHeld()
+{
+	tHoldsLock++;
+	sHeldSince.store(trace_milliseconds());
+}
+
+
+static void
+NoteReleased()
+{
+	tHoldsLock--;
+	sHeldSince.store(0);
+}
 
 
 struct HoldingLock {
-	HoldingLock() { tHoldsLock++; }
-	~HoldingLock() { tHoldsLock--; }
+	HoldingLock() { NoteHeld(); }
+	~HoldingLock() { NoteReleased(); }
 };
 
 
@@ -112,7 +133,7 @@ X11Backend::Locker::~Locker()
 		if (XEventsQueued(display, QueuedAlready) > 0)
 			fBackend->Wake();
 	}
-	tHoldsLock--;
+	NoteReleased();
 	fBackend->fLock.unlock();
 }
 
@@ -130,7 +151,7 @@ X11Backend::_Acquire()
 		else
 			usleep(500);
 	}
-	tHoldsLock++;
+	NoteHeld();
 	return true;
 }
 
@@ -593,11 +614,22 @@ X11Backend::SetDisplayLostHook(void (*hook)())
 }
 
 
-// Shuts the connection down, which makes every Xlib call that waits on
+// Waits until the display holds the program up (a call has waited on the
+// server for kStuckTime, or the display is still being opened), then
+// shuts the connection down, which makes every Xlib call that waits on
 // it return; the thread that meets the broken connection marks it lost.
+// A display that answers is never given up, and so keeps what Xlib
+// holds.
 void
 X11Backend::Abandon()
 {
+	for (;;) {
+		double since = sHeldSince.load();
+		if (sBackend.load() == NULL
+			|| (since > 0 && trace_milliseconds() - since > kStuckTime))
+			break;
+		usleep(kStuckCheckInterval);
+	}
 	sAbandoned.store(true);
 	{
 		std::lock_guard<std::mutex> state(sOpen.lock);
