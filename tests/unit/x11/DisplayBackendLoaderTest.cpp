@@ -18,6 +18,7 @@
 #include <DisplayBackend.h>
 #include <FontEngine.h>
 #include "TestShell.h"
+#include "X11TestHarness.h"
 
 namespace {
 
@@ -63,17 +64,6 @@ Probe()
 		after.fontconfig ? 1 : 0, (int)beep(),
 		font_engine(BFont::kPlainFamily)->Path().c_str());
 	fflush(stdout);
-}
-
-std::string
-Value(const std::string& report, const std::string& key)
-{
-	size_t start = report.find(" " + key + "=");
-	if (start == std::string::npos)
-		return "?";
-	start += key.size() + 2;
-	size_t end = report.find_first_of(" \n", start);
-	return report.substr(start, end - start);
 }
 
 // A hard link where it can be, a copy else.
@@ -213,27 +203,27 @@ TEST(DisplayBackendLoaderTest, ModuleIsFoundOnlyWhereItBelongs)
 		std::string report = output.substr(line,
 			output.find('\n', line) - line);
 
-		EXPECT_EQ(Value(report, "x11-before"), "0") << report;
-		EXPECT_EQ(Value(report, "backend"), test.loads ? "1" : "0") << report;
+		EXPECT_EQ(ReportValue(report, "x11-before"), "0") << report;
+		EXPECT_EQ(ReportValue(report, "backend"), test.loads ? "1" : "0") << report;
 		if (test.loads) {
-			EXPECT_EQ(Value(report, "module"), expected);
-			EXPECT_EQ(Value(report, "x11"), "1");
+			EXPECT_EQ(ReportValue(report, "module"), expected);
+			EXPECT_EQ(ReportValue(report, "x11"), "1");
 			// The kit's own state took the module's calls: one copy.
-			EXPECT_EQ(Value(report, "beep"), "0");
+			EXPECT_EQ(ReportValue(report, "beep"), "0");
 			if (!fontFile.empty()) {
-				EXPECT_EQ(Value(report, "font"), fontFile);
+				EXPECT_EQ(ReportValue(report, "font"), fontFile);
 			}
 		} else {
-			EXPECT_NE(Value(report, "beep"), "0");
+			EXPECT_NE(ReportValue(report, "beep"), "0");
 		}
 		if (test.display == NULL || test.display[0] == '\0'
 			|| (!test.loads && test.layout == kAsBuilt)
 			|| test.exposure != kPrivate) {
 			// Without a display, or in a place others could have
 			// planted it, the module was never loaded.
-			EXPECT_EQ(Value(report, "module"), "-");
-			EXPECT_EQ(Value(report, "x11"), "0");
-			EXPECT_EQ(Value(report, "fontconfig"), "0");
+			EXPECT_EQ(ReportValue(report, "module"), "-");
+			EXPECT_EQ(ReportValue(report, "x11"), "0");
+			EXPECT_EQ(ReportValue(report, "fontconfig"), "0");
 		}
 	}
 	Shell("rm -rf '" + root + "'");

@@ -26,6 +26,7 @@
 #include "CaseName.h"
 #include "TestFolder.h"
 #include "TestShell.h"
+#include "X11TestHarness.h"
 
 namespace {
 
@@ -417,17 +418,6 @@ Probe(bool withWindow)
 	fflush(stdout);
 }
 
-std::string
-Value(const std::string& report, const std::string& key)
-{
-	size_t start = report.find(" " + key + "=");
-	if (start == std::string::npos)
-		return "?";
-	start += key.size() + 2;
-	size_t end = report.find_first_of(" \n", start);
-	return report.substr(start, end - start);
-}
-
 // Runs one start of the probe, with the cache in home; assignments are
 // added to its environment.
 std::string
@@ -523,7 +513,7 @@ TEST(FontCacheTest, KitMeasuresWithTheCachedFont)
 			assignments = "MOSSGATE_FONT='" + std::string(test.forced) + "'";
 		std::string report = RunProbe("kit", home.Cache(), false,
 			assignments);
-		std::string font = Value(report, "font");
+		std::string font = ReportValue(report, "font");
 		ASSERT_NE(font, "?") << report;
 		if (test.cache == kKitNoCache)
 			plain = font;
@@ -558,29 +548,29 @@ TEST(FontCacheTest, RefreshAfterThePaintServesTheNextStart)
 		+ "' MOSSGATE_PROBE_EXPECT='" + chosen + "'";
 
 	std::string first = RunProbe("window", home.Cache(), true, assignments);
-	EXPECT_EQ(Value(first, "display"), "1") << first;
-	EXPECT_EQ(Value(first, "painted"), "1") << first;
+	EXPECT_EQ(ReportValue(first, "display"), "1") << first;
+	EXPECT_EQ(ReportValue(first, "painted"), "1") << first;
 	const char* likely = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 	bool haveLikely = access(likely, R_OK) == 0;
-	EXPECT_EQ(Value(first, "fontconfig-before-paint"), haveLikely ? "0" : "1")
+	EXPECT_EQ(ReportValue(first, "fontconfig-before-paint"), haveLikely ? "0" : "1")
 		<< first;
-	EXPECT_EQ(Value(first, "font"), haveLikely ? likely : chosen) << first;
-	EXPECT_EQ(Value(first, "cache"), chosen) << first;
+	EXPECT_EQ(ReportValue(first, "font"), haveLikely ? likely : chosen) << first;
+	EXPECT_EQ(ReportValue(first, "cache"), chosen) << first;
 	EXPECT_EQ(Mode(home.Folder()), 0700);
 	EXPECT_EQ(Mode(home.File()), 0600);
 
 	ASSERT_TRUE(WriteFile(home.File(), GoodCache(kMonoFile)));
 	std::string second = RunProbe("window", home.Cache(), true, assignments);
-	EXPECT_EQ(Value(second, "before"), kMonoFile) << second;
-	EXPECT_EQ(Value(second, "fontconfig-before-paint"), "0") << second;
-	EXPECT_EQ(Value(second, "painted"), "1") << second;
-	EXPECT_EQ(Value(second, "font"), kMonoFile) << second;
-	EXPECT_EQ(Value(second, "cache"), chosen) << second;
+	EXPECT_EQ(ReportValue(second, "before"), kMonoFile) << second;
+	EXPECT_EQ(ReportValue(second, "fontconfig-before-paint"), "0") << second;
+	EXPECT_EQ(ReportValue(second, "painted"), "1") << second;
+	EXPECT_EQ(ReportValue(second, "font"), kMonoFile) << second;
+	EXPECT_EQ(ReportValue(second, "cache"), chosen) << second;
 
 	std::string third = RunProbe("window", home.Cache(), true, assignments);
-	EXPECT_EQ(Value(third, "before"), chosen) << third;
-	EXPECT_EQ(Value(third, "fontconfig-before-paint"), "0") << third;
-	EXPECT_EQ(Value(third, "font"), chosen) << third;
-	EXPECT_EQ(Value(third, "cache"), chosen) << third;
+	EXPECT_EQ(ReportValue(third, "before"), chosen) << third;
+	EXPECT_EQ(ReportValue(third, "fontconfig-before-paint"), "0") << third;
+	EXPECT_EQ(ReportValue(third, "font"), chosen) << third;
+	EXPECT_EQ(ReportValue(third, "cache"), chosen) << third;
 	EXPECT_EQ(Entries(home.Folder()), std::vector<std::string>{ "plain-font" });
 }
