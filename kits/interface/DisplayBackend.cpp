@@ -175,6 +175,12 @@ LoadBackend()
 		SetFailure("DISPLAY is not set");
 		return NULL;
 	}
+	// The display may be what keeps a quit waiting, from its first
+	// request on.
+	if (be_app != NULL) {
+		ApplicationPrivate::SetQuitSignalHook(display_quit_signalled);
+		ApplicationPrivate::WatchSignals(be_app);
+	}
 	CompanionFinder finder = ModuleFinder();
 	std::string path;
 	if (finder.Find(R_OK, path) != B_OK) {
@@ -242,15 +248,7 @@ display_backend()
 	DisplayBackend* backend = sBackend.load();
 	if (backend != NULL)
 		return backend;
-	std::call_once(sLoadOnce, []() {
-		// The display may be what keeps a quit waiting, from its first
-		// request on.
-		if (be_app != NULL) {
-			ApplicationPrivate::SetQuitSignalHook(display_quit_signalled);
-			ApplicationPrivate::WatchSignals(be_app);
-		}
-		sLoadedBackend = LoadBackend();
-	});
+	std::call_once(sLoadOnce, []() { sLoadedBackend = LoadBackend(); });
 	return sLoadedBackend != NULL ? sLoadedBackend : null_display_backend();
 }
 

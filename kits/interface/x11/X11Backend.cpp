@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <stdio.h>
@@ -38,9 +39,12 @@ static std::atomic<X11Backend*> sOpening(NULL);
 static std::atomic<int> sConnection(-1);
 static std::atomic<bool> sAbandoned(false);
 
-// How many times the thread holds the backend's lock, that is, may be
-// inside Xlib: an abort there is Xlib's, which a broken server caused.
-static thread_local int tHoldsLock = 0;
+// The thread that holds the backend's lock, and so may be inside Xlib,
+// and the one that opens the display: an abort in either is Xlib's,
+// which a broken server caused. Not thread_local: the sanitizers' leak
+// check cannot read a module's dynamic thread storage.
+static std::atomic<pthread_t> sHolder(0);
+static std::atomic<pthread_t> sOpener(0);
 static int sAbortPipe[2] = { -1, -1 };
 static struct sigaction sPreviousAbort;
 // When the lock was last taken, 0 while it is free: a call that waits on
@@ -53,7 +57,7 @@ static const int kStuckCheckInterval = 50000;
 static void
 NoteHeld()
 {
-	tHoldsLock++;
+	sHolder.store(pthread_self());
 	sHeldSince.store(trace_milliseconds());
 }
 
@@ -61,7 +65,7 @@ NoteHeld()
 static void
 NoteReleased()
 {
-	tHoldsLock--;
+	sHolder.store(0);
 	sHeldSince.store(0);
 }
 
@@ -168,7 +172,13 @@ struct OpenState {
 	X11Backend* backend = NULL;
 };
 static OpenState sOpen;
-static thread_local bool tOpening = false;
+
+
+static bool
+IsOpener()
+{
+	return pthread_equal(sOpener.load(), pthread_self());
+}
 
 
 X11Backend*
@@ -185,7 +195,7 @@ X11Backend::Open()
 	XSetIOErrorHandler(_ConnectionBroken);
 	_WatchForAborts();
 	std::thread([]() {
-		tOpening = true;
+		sOpener.store(pthread_self());
 		X11Backend* opened = new X11Backend;
 		sOpening.store(opened);
 		status_t status = opened->_Init();
@@ -194,7 +204,7 @@ X11Backend::Open()
 			delete opened;
 			opened = NULL;
 		}
-		tOpening = false;
+		sOpener.store(0);
 		std::lock_guard<std::mutex> state(sOpen.lock);
 		sOpen.done = true;
 		sOpen.backend = opened;
@@ -650,7 +660,7 @@ X11Backend::_ConnectionBroken(Display* display)
 	if (backend == NULL)
 		backend = sOpening.load();
 	// Inside XOpenDisplay no exit handler of ours is set yet.
-	if (tOpening && (backend == NULL || backend->fDisplay != display))
+	if (IsOpener() && (backend == NULL || backend->fDisplay != display))
 		_FailOpen(true);
 	if (backend == NULL || backend->fDisplay != display
 		|| backend->fLost.exchange(true))
@@ -689,7 +699,7 @@ X11Backend::_WatchForAborts()
 void
 X11Backend::_AbortedInXlib(int)
 {
-	if (tHoldsLock == 0 && !tOpening) {
+	if (!pthread_equal(sHolder.load(), pthread_self()) && !IsOpener()) {
 		// Not Xlib's: abort() goes on as it would have.
 		sigaction(SIGABRT, &sPreviousAbort, NULL);
 		return;
