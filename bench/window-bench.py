@@ -4,6 +4,8 @@ the settings window with a warm and with a cold font cache, beside a bare
 Xlib window (xlib-window.c) and xmessage, alternating in one run, under
 C.UTF-8 and under LC_ALL=C; on the bare server and under openbox. Then the
 resident memory of the settings window and of xmessage 2 s after they map.
+Then the window at 96 and at 192 dpi (Xft.dpi in the server's resources)
+beside a dialog of each size that draws its text with Xft (xft-window.c).
 
     window-bench.py BUILD_FOLDER [RUNS]
 """
@@ -15,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
@@ -122,24 +124,31 @@ programs = [
 ]
 
 
+def interleaved(entries, env, label):
+    """Each entry (name, prepare, command) launched in turn, runs times;
+    prints and returns the medians."""
+    # The warm runs find the cache that the run before them left.
+    stop(launch([program], env)[1])
+    times = {name: [] for name, _, _ in entries}
+    for _ in range(runs):
+        for name, prepare, command in entries:
+            elapsed, process = launch(command, prepare(env))
+            stop(process)
+            times[name].append(elapsed)
+    medians = {name: statistics.median(values)
+               for name, values in times.items()}
+    for name, values in times.items():
+        print("  %-18s %9.1f %9.1f %9.1f  ms  (%s, %d runs)"
+              % (name, medians[name], min(values), max(values), label,
+                 len(values)))
+    return medians
+
+
 def table(title):
     print(title)
-    print("  %-16s %9s %9s %9s" % ("", "median", "min", "max"))
+    print("  %-18s %9s %9s %9s" % ("", "median", "min", "max"))
     for locale, env in locales.items():
-        # The warm runs find the cache that the run before them left.
-        stop(launch([program], env)[1])
-        times = {name: [] for name, _, _ in programs}
-        for _ in range(runs):
-            for name, prepare, command in programs:
-                elapsed, process = launch(command, prepare(env))
-                stop(process)
-                times[name].append(elapsed)
-        medians = {name: statistics.median(values)
-                   for name, values in times.items()}
-        for name, values in times.items():
-            print("  %-16s %9.1f %9.1f %9.1f  ms  (%s, %d runs)"
-                  % (name, medians[name], min(values), max(values), locale,
-                     len(values)))
+        medians = interleaved(programs, env, locale)
         print("  ratios (%s): warm / bare Xlib %.2f, cold / warm %.2f,"
               " warm / xmessage %.2f"
               % (locale, medians["Haulport, warm"] / medians["bare Xlib"],
@@ -184,12 +193,50 @@ def start_window_manager():
     raise SystemExit("openbox did not start")
 
 
+RESOURCES = connection.intern_atom("RESOURCE_MANAGER")
+
+
+def at_dpi(dpi):
+    """Sets the resources to dpi, as xrdb leaves them, before a launch."""
+    def prepare(env):
+        root.change_property(RESOURCES, Xatom.STRING, 8,
+                             b"Xft.dpi:\t%d\n" % dpi)
+        connection.sync()
+        return env
+    return prepare
+
+
+def scale_table(title):
+    """Painting at 2x draws four times the pixels; text is rendered at
+    twice the size."""
+    env = locales["C.UTF-8"]
+    xft = os.path.join(build, "bench", "xft-window")
+    entries = [
+        ("Haulport, 96 dpi", at_dpi(96), [program]),
+        ("Haulport, 192 dpi", at_dpi(192), [program]),
+        ("Xft dialog, 96", lambda env: env, [xft, "337", "134", "12"]),
+        ("Xft dialog, 192", lambda env: env, [xft, "674", "268", "24"]),
+    ]
+    print(title)
+    print("  %-18s %9s %9s %9s" % ("", "median", "min", "max"))
+    medians = interleaved(entries, env, "C.UTF-8")
+    root.delete_property(RESOURCES)
+    connection.sync()
+    print("  ratios: 192 / 96 dpi %.2f, 192 dpi / Xft dialog %.2f,"
+          " 96 dpi / Xft dialog %.2f"
+          % (medians["Haulport, 192 dpi"] / medians["Haulport, 96 dpi"],
+             medians["Haulport, 192 dpi"] / medians["Xft dialog, 192"],
+             medians["Haulport, 96 dpi"] / medians["Xft dialog, 96"]))
+
+
 table("Launch to the window mapped and painted, no window manager")
 memory()
+scale_table("At the desktop's scale, no window manager")
 if shutil.which("openbox"):
     manager = start_window_manager()
     try:
         table("The same under openbox")
+        scale_table("At the desktop's scale, under openbox")
     finally:
         stop(manager)
 shutil.rmtree(work)

@@ -41,11 +41,7 @@ EditView::~EditView()
 void
 EditView::MessageReceived(BMessage* message)
 {
-	switch (message->what) {
-		default:
-			BBox::MessageReceived(message);
-			break;
-	}
+	BBox::MessageReceived(message);
 }
 
 

@@ -1,4 +1,5 @@
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 
 #include <mutex>
 #include <vector>
@@ -67,7 +68,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 	fWidth(0),
 	fHeight(0),
 	fInitStatus(B_BAD_VALUE),
-	fPending(NULL)
+	fPending(NULL),
+	fDetails(NULL)
 {
 	int32 width = PixelSpan(bounds.left, bounds.right);
 	int32 height = PixelSpan(bounds.top, bounds.bottom);
@@ -103,10 +105,61 @@ struct BBitmap::PendingPixels {
 static std::mutex sPendingLock;
 
 
+// Made on first use, per size asked for: a window draws its icon at one
+// scale, so one detail is the rule.
+struct BBitmap::Details {
+	std::mutex lock;
+	BitmapDetailSource* source = NULL;
+	std::vector<std::pair<uint64, BBitmap*>> made;
+
+	~Details()
+	{
+		for (auto& entry : made)
+			delete entry.second;
+		delete source;
+	}
+};
+
+
 BBitmap::~BBitmap()
 {
+	delete fDetails;
 	delete fPending.load();
 	delete[] fBits;
+}
+
+
+void
+BBitmap::_SetDetailSource(BitmapDetailSource* source)
+{
+	delete fDetails;
+	fDetails = NULL;
+	if (source == NULL)
+		return;
+	fDetails = new Details;
+	fDetails->source = source;
+}
+
+
+const BBitmap*
+BBitmap::_Detail(int32 width, int32 height) const
+{
+	if (fDetails == NULL || (width <= fWidth && height <= fHeight))
+		return this;
+	uint64 key = ((uint64)(uint32)width << 32) | (uint32)height;
+	std::lock_guard<std::mutex> guard(fDetails->lock);
+	for (auto& entry : fDetails->made) {
+		if (entry.first == key)
+			return entry.second != NULL ? entry.second : this;
+	}
+	BBitmap* detail = fDetails->source->MakeDetail(width, height);
+	if (detail != NULL && (!detail->IsValid() || BitmapPrivate::Width(detail) < width
+			|| BitmapPrivate::Height(detail) < height)) {
+		delete detail;
+		detail = NULL;
+	}
+	fDetails->made.push_back(std::make_pair(key, detail));
+	return detail != NULL ? detail : this;
 }
 
 
@@ -267,6 +320,7 @@ void
 BBitmap::SetBits(const void* data, int32 length, int32 offset,
 	color_space colorSpace)
 {
+	_SetDetailSource(NULL);
 	if (fBits == NULL || data == NULL || length <= 0 || offset < 0
 		|| offset >= fBitsLength)
 		return;

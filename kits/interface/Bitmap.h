@@ -6,6 +6,8 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+class BitmapDetailSource;
+
 // A block of pixels in one colour space. Rows are padded to a multiple
 // of four bytes. Bounds that are not finite, not positive, or wider or
 // higher than kMaxSide pixels make an invalid bitmap without bits.
@@ -55,6 +57,12 @@ private:
 	struct PendingPixels;
 	void _DecodePendingPixels() const;
 
+	// The same picture with more pixels, for a display that draws a unit
+	// with more than one pixel (BitmapPrivate.h).
+	void _SetDetailSource(BitmapDetailSource* source);
+	const BBitmap* _Detail(int32 width, int32 height) const;
+	struct Details;
+
 	BRect fBounds;
 	color_space fSpace;
 	uint8* fBits;
@@ -64,6 +72,7 @@ private:
 	int32 fHeight;
 	status_t fInitStatus;
 	mutable std::atomic<PendingPixels*> fPending;
+	Details* fDetails;
 };
 
 // Bytes of one pixel in a colour space; 0 for spaces of less than a byte

@@ -105,13 +105,16 @@ Canvas::SideFor(float span)
 }
 
 
-Canvas::Canvas(float width, float height)
+Canvas::Canvas(float width, float height, float scale)
 	:
 	fBits(NULL),
+	fScale(1.0f),
+	fUnitWidth(0),
+	fUnitHeight(0),
 	fWidth(0),
 	fHeight(0)
 {
-	SetSize(width, height);
+	SetSize(width, height, scale);
 }
 
 
@@ -129,27 +132,64 @@ Canvas::InitCheck() const
 
 
 void
-Canvas::SetSize(float width, float height)
+Canvas::SetSize(float width, float height, float scale)
 {
-	int32 newWidth = SideFor(width);
-	int32 newHeight = SideFor(height);
-	if (fBits != NULL && newWidth == fWidth && newHeight == fHeight)
+	if (!(scale > 0.0f) || scale > 16.0f)
+		scale = 1.0f;
+	int32 unitWidth = SideFor(width);
+	int32 unitHeight = SideFor(height);
+	float oldScale = fScale;
+	fScale = scale;
+	int32 newWidth = min_c(_Pixel(unitWidth), kMaxSide);
+	int32 newHeight = min_c(_Pixel(unitHeight), kMaxSide);
+	fScale = oldScale;
+	if (fBits != NULL && newWidth == fWidth && newHeight == fHeight
+		&& scale == fScale) {
+		fUnitWidth = unitWidth;
+		fUnitHeight = unitHeight;
 		return;
+	}
 	uint32* bits = new(std::nothrow) uint32[(size_t)newWidth * newHeight];
 	if (bits == NULL)
 		return;
 	for (size_t index = 0; index < (size_t)newWidth * newHeight; index++)
 		bits[index] = 0xff000000u;
-	int32 keepWidth = min_c(fWidth, newWidth);
-	for (int32 y = 0; y < min_c(fHeight, newHeight); y++) {
-		memcpy(bits + (size_t)y * newWidth, fBits + (size_t)y * fWidth,
-			keepWidth * sizeof(uint32));
+	if (scale == fScale) {
+		int32 keepWidth = min_c(fWidth, newWidth);
+		for (int32 y = 0; y < min_c(fHeight, newHeight); y++) {
+			memcpy(bits + (size_t)y * newWidth, fBits + (size_t)y * fWidth,
+				keepWidth * sizeof(uint32));
+		}
 	}
 	delete[] fBits;
 	fBits = bits;
+	fScale = scale;
+	fUnitWidth = unitWidth;
+	fUnitHeight = unitHeight;
 	fWidth = newWidth;
 	fHeight = newHeight;
-	fDirty = Frame();
+	fDirty = _PixelFrame();
+}
+
+
+// The first display pixel of a unit; bounded by kCoordinateLimit, so the
+// product fits.
+int32
+Canvas::_Pixel(int32 unit) const
+{
+	if (fScale == 1.0f)
+		return unit;
+	return (int32)floor((double)unit * fScale + 0.5);
+}
+
+
+IntRect
+Canvas::ToPixels(const IntRect& units) const
+{
+	if (units.IsEmpty() || fScale == 1.0f)
+		return units;
+	return IntRect(_Pixel(units.left), _Pixel(units.top),
+		_Pixel(units.right + 1) - 1, _Pixel(units.bottom + 1) - 1);
 }
 
 
@@ -179,7 +219,7 @@ Canvas::_Touch(const IntRect& rect)
 IntRect
 Canvas::TakeDirty()
 {
-	IntRect dirty = fDirty & Frame();
+	IntRect dirty = fDirty & _PixelFrame();
 	fDirty = IntRect();
 	return dirty;
 }
@@ -261,7 +301,17 @@ Canvas::FillRect(IntRect rect, const IntRect& clip, const pattern& fill,
 {
 	if (fBits == NULL)
 		return;
-	IntRect area = rect & clip & Frame();
+	_FillPixels(ToPixels(rect & clip & Frame()), fill, high, low, mode);
+}
+
+
+// A pattern keeps its size in units, so that a patterned area looks the
+// same at every scale.
+void
+Canvas::_FillPixels(const IntRect& rect, const pattern& fill,
+	rgb_color high, rgb_color low, drawing_mode mode)
+{
+	IntRect area = rect & _PixelFrame();
 	if (area.IsEmpty())
 		return;
 	_Touch(area);
@@ -276,8 +326,12 @@ Canvas::FillRect(IntRect rect, const IntRect& clip, const pattern& fill,
 		return;
 	}
 	for (int32 y = area.top; y <= area.bottom; y++) {
-		for (int32 x = area.left; x <= area.right; x++)
-			_Plot(x, y, high, PatternBit(fill, x, y), mode, low);
+		int32 patternY = fScale == 1.0f ? y : (int32)(y / fScale);
+		for (int32 x = area.left; x <= area.right; x++) {
+			int32 patternX = fScale == 1.0f ? x : (int32)(x / fScale);
+			_Plot(x, y, high, PatternBit(fill, patternX, patternY), mode,
+				low);
+		}
 	}
 }
 
@@ -297,7 +351,7 @@ Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
 		FillRect(span, area, fill, high, low, mode);
 		return;
 	}
-	_Touch(area & span);
+	_Touch(ToPixels(area & span));
 
 	// Endpoints are bounded by kCoordinateLimit, so the steps fit in
 	// 64 bits; only the part within the clip is walked.
@@ -324,8 +378,13 @@ Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
 			/ steps;
 		if (x < area.left || x > area.right || y < area.top || y > area.bottom)
 			continue;
-		_Plot((int32)x, (int32)y, high, PatternBit(fill, (int32)x, (int32)y),
-			mode, low);
+		if (fScale == 1.0f) {
+			_Plot((int32)x, (int32)y, high,
+				PatternBit(fill, (int32)x, (int32)y), mode, low);
+		} else {
+			_FillPixels(ToPixels(IntRect((int32)x, (int32)y, (int32)x,
+				(int32)y)), fill, high, low, mode);
+		}
 	}
 }
 
@@ -333,12 +392,18 @@ Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1,
 // Each pixel is sampled at 4 x 4 points; a pixel only partly inside
 // gets the high colour with that part as its alpha.
 void
-Canvas::FillEllipse(const BRect& rect, const IntRect& clip,
+Canvas::FillEllipse(const BRect& units, const IntRect& clip,
 	const pattern& fill, rgb_color high, rgb_color low, drawing_mode mode)
 {
-	if (fBits == NULL || !rect.IsValid())
+	if (fBits == NULL || !units.IsValid())
 		return;
-	IntRect area = pixel_rect(rect) & clip;
+	BRect rect = units;
+	if (fScale != 1.0f) {
+		rect.Set(units.left * fScale, units.top * fScale,
+			(units.right + 1) * fScale - 1, (units.bottom + 1) * fScale - 1);
+	}
+	IntRect pixelClip = ToPixels(clip & Frame());
+	IntRect area = pixel_rect(rect) & pixelClip;
 	if (area.IsEmpty())
 		return;
 	float centerX = (rect.left + rect.right + 1) / 2;
@@ -358,29 +423,51 @@ Canvas::FillEllipse(const BRect& rect, const IntRect& clip,
 				continue;
 			IntRect pixel(x, y, x, y);
 			if (inside == 16) {
-				FillRect(pixel, clip, fill, high, low, mode);
+				_FillPixels(pixel, fill, high, low, mode);
 				continue;
 			}
 			rgb_color color = high;
 			color.alpha = (uint8)(high.alpha * inside / 16);
-			FillRect(pixel, clip, B_SOLID_HIGH, color, low, B_OP_ALPHA);
+			_FillPixels(pixel, B_SOLID_HIGH, color, low, B_OP_ALPHA);
 		}
 	}
 }
 
 
+// At a scale above 1 the picture comes from the bitmap's detail, when it
+// has one as large as the display pixels it covers, its source rectangle
+// scaled along.
 void
 Canvas::DrawBitmap(const BBitmap* bitmap, IntRect source,
-	IntRect destination, const IntRect& clip, drawing_mode mode)
+	IntRect units, const IntRect& clip, drawing_mode mode)
 {
 	if (fBits == NULL || bitmap == NULL || !bitmap->IsValid())
 		return;
+	if (source.IsEmpty() || units.IsEmpty())
+		return;
+	IntRect destination = ToPixels(units);
+	if (fScale != 1.0f) {
+		int64 width = BitmapPrivate::Width(bitmap);
+		int64 height = BitmapPrivate::Height(bitmap);
+		const BBitmap* detail = BitmapPrivate::Detail(bitmap,
+			(int32)ceilf(width * fScale), (int32)ceilf(height * fScale));
+		IntRect whole(0, 0, (int32)width - 1, (int32)height - 1);
+		if (detail != bitmap && !(source & whole).IsEmpty()) {
+			source = source & whole;
+			int64 detailWidth = BitmapPrivate::Width(detail);
+			int64 detailHeight = BitmapPrivate::Height(detail);
+			source = IntRect((int32)(source.left * detailWidth / width),
+				(int32)(source.top * detailHeight / height),
+				(int32)((source.right + 1) * detailWidth / width - 1),
+				(int32)((source.bottom + 1) * detailHeight / height - 1));
+			bitmap = detail;
+		}
+	}
 	IntRect bounds(0, 0, BitmapPrivate::Width(bitmap) - 1,
 		BitmapPrivate::Height(bitmap) - 1);
-	if (source.IsEmpty() || destination.IsEmpty()
-		|| (source & bounds).IsEmpty())
+	if (source.IsEmpty() || (source & bounds).IsEmpty())
 		return;
-	IntRect area = destination & clip & Frame();
+	IntRect area = destination & ToPixels(clip & Frame()) & _PixelFrame();
 	if (area.IsEmpty())
 		return;
 	_Touch(area);
@@ -423,7 +510,7 @@ Canvas::DrawString(const BFont& font, const char* string, int32 length,
 {
 	if (string == NULL || length <= 0)
 		return 0.0f;
-	IntRect area = clip & Frame();
+	IntRect area = ToPixels(clip & Frame()) & _PixelFrame();
 	uint32 strength = mode == B_OP_ALPHA ? high.alpha : 255;
 	auto sink = [&](const GlyphImage& glyph, int32 left, int32 top) {
 		if (fBits == NULL)
@@ -444,6 +531,9 @@ Canvas::DrawString(const BFont& font, const char* string, int32 length,
 			}
 		}
 	};
-	return FontPrivate::Engine(&font)->RenderString(string, length,
-		font.Size(), x, y, sink);
+	FontEngine* engine = FontPrivate::Engine(&font);
+	if (fScale == 1.0f)
+		return engine->RenderString(string, length, font.Size(), x, y, sink);
+	return engine->RenderString(string, length, font.Size() * fScale,
+		x * fScale, y * fScale, sink) / fScale;
 }

@@ -21,6 +21,7 @@
 #include <Beep.h>
 #include <CompanionFinder.h>
 #include <FontEngine.h>
+#include <ScaledDisplay.h>
 
 #ifndef MOSSGATE_LIBDIR
 #define MOSSGATE_LIBDIR "lib"
@@ -164,6 +165,23 @@ SetFailure(std::string why)
 }
 
 
+// The kit speaks units of 1/96 inch; a display with more pixels to the
+// unit is seen through a ScaledDisplay. Each is kept as long as the
+// process: a thread may still hold the backend it was handed.
+static DisplayBackend*
+InUnits(DisplayBackend* backend)
+{
+	if (backend == NULL || backend->Scale() == 1.0f)
+		return backend;
+	static std::mutex sLock;
+	static std::vector<ScaledDisplay*>* sScaled
+		= new std::vector<ScaledDisplay*>;
+	std::lock_guard<std::mutex> guard(sLock);
+	sScaled->push_back(new ScaledDisplay(backend));
+	return sScaled->back();
+}
+
+
 // The first module that opens decides; once its entry ran, it stays
 // loaded even when it found no display, since it may hold on to the
 // libraries it brought in.
@@ -203,7 +221,7 @@ LoadBackend()
 	sAbandonDisplay.store((void (*)())dlsym(module, kDisplayModuleAbandon));
 	DisplayBackend* backend = StartModule(module);
 	if (backend != NULL && backend->InitCheck() == B_OK)
-		return backend;
+		return InUnits(backend);
 	SetFailure("the X display \"" + std::string(display)
 		+ "\" cannot be reached");
 	return NULL;
@@ -256,5 +274,5 @@ display_backend()
 void
 set_display_backend(DisplayBackend* backend)
 {
-	sBackend.store(backend);
+	sBackend.store(InUnits(backend));
 }

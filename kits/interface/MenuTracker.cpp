@@ -45,8 +45,8 @@ MenuTracker::IsMenuKey(const BMessage* message)
 	return message->what == B_KEY_DOWN
 		&& message->FindString("bytes", &bytes) == B_OK
 		&& bytes[0] == B_FUNCTION_KEY && bytes[1] == '\0' && key == B_F10_KEY
-		&& (modifiers & (B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY
-			| B_OPTION_KEY | B_MENU_KEY)) == 0;
+		&& (modifiers & (B_SHIFT_KEY | B_COMMAND_KEY | B_OPTION_KEY
+			| B_MENU_KEY)) == 0;
 }
 
 

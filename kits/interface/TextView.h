@@ -70,10 +70,11 @@ public:
 
 protected:
 	virtual bool _WantsNavigationKey(char key) const;
-	// Host: the modifiers of the event being handled.
-	uint32 _CurrentModifiers() const;
 
 private:
+	// The modifiers of the event being handled.
+	uint32 _CurrentModifiers() const;
+
 	struct Line {
 		int32 start;
 		int32 end;

@@ -790,20 +790,27 @@ BWindow::_SetBackendIcons()
 }
 
 
+// A window on the display draws at the display's scale; one that is not
+// there has no display to ask and draws in units.
 void
 BWindow::_Render(const IntRect& area)
 {
 	BRect bounds = Bounds();
+	float scale = fBackendWindow != NULL ? display_backend()->Scale() : 1.0f;
+	IntRect wanted = area;
 	if (fCanvas == NULL) {
-		fCanvas = new Canvas(bounds.Width(), bounds.Height());
+		fCanvas = new Canvas(bounds.Width(), bounds.Height(), scale);
 		if (fCanvas->InitCheck() != B_OK) {
 			delete fCanvas;
 			fCanvas = NULL;
 			return;
 		}
-	} else
-		fCanvas->SetSize(bounds.Width(), bounds.Height());
-	IntRect clip = area & fCanvas->Frame();
+	} else {
+		if (fCanvas->Scale() != scale)
+			wanted = fCanvas->Frame() | pixel_rect(bounds);
+		fCanvas->SetSize(bounds.Width(), bounds.Height(), scale);
+	}
+	IntRect clip = wanted & fCanvas->Frame();
 	if (clip.IsEmpty())
 		return;
 	fRenderClip = &clip;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <BitmapPrivate.h>
 #include <CompanionFinder.h>
 #include <File.h>
 #include <HostPath.h>
@@ -223,22 +224,93 @@ IconPlaces(const std::string& executable, const std::string& relative)
 }
 
 
+// The theme's file names for one size of a program's artwork.
+static void
+IconFilesAt(const std::string& executable, const std::string& name,
+	int32 size, std::vector<std::string>& files)
+{
+	char relative[B_MIME_TYPE_LENGTH + 64];
+	snprintf(relative, sizeof(relative), "icons/hicolor/%dx%d/apps/%s.png",
+		(int)size, (int)size, name.c_str());
+	for (const std::string& path : IconPlaces(executable, relative)) {
+		struct stat info;
+		if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+			files.push_back(path);
+	}
+}
+
+
+// The first file of the given size that loads into a new bitmap.
+static BBitmap*
+LoadIconAt(const std::string& executable, const std::string& name,
+	int32 size, color_space space)
+{
+	std::vector<std::string> files;
+	IconFilesAt(executable, name, size, files);
+	for (const std::string& path : files) {
+		BBitmap* icon = new BBitmap(BRect(0, 0, size - 1, size - 1), space);
+		if (icon->IsValid() && load_png_icon(path.c_str(), icon) == B_OK)
+			return icon;
+		delete icon;
+	}
+	return NULL;
+}
+
+
+// An icon drawn at a scale above 1 comes from the larger artwork that is
+// installed beside the size asked for: the smallest that covers the
+// pixels it is drawn on, so that a 16 pixel icon at 2x is the 32 pixel
+// art.
+class ArtworkDetails : public BitmapDetailSource {
+public:
+	ArtworkDetails(const std::string& executable, const std::string& name,
+		color_space space)
+		: fExecutable(executable), fName(name), fSpace(space) {}
+
+	virtual BBitmap* MakeDetail(int32 width, int32 height)
+	{
+		int32 side = max_c(width, height);
+		for (int32 size : kArtworkSizes) {
+			if (size < side)
+				continue;
+			BBitmap* icon = LoadIconAt(fExecutable, fName, size, fSpace);
+			if (icon != NULL)
+				return icon;
+		}
+		return NULL;
+	}
+
+private:
+	static constexpr int32 kArtworkSizes[] = { 24, 32, 48, 64, 96, 128, 256 };
+
+	std::string fExecutable;
+	std::string fName;
+	color_space fSpace;
+};
+
+
 status_t
 BAppFileInfo::GetIcon(BBitmap* icon, icon_size which) const
 {
 	if (icon == NULL || (which != B_LARGE_ICON && which != B_MINI_ICON))
 		return B_BAD_VALUE;
-	std::vector<std::string> files;
-	status_t status = _IconFiles((int32)which, files);
+	std::string executable;
+	std::string name;
+	status_t status = _IconIdentity(executable, name);
 	if (status != B_OK)
 		return status;
+	std::vector<std::string> files;
+	IconFilesAt(executable, name, (int32)which, files);
 
 	// A damaged or mismatched file does not hide one further on.
 	status_t firstError = B_ENTRY_NOT_FOUND;
 	for (const std::string& path : files) {
 		status = load_png_icon(path.c_str(), icon);
-		if (status == B_OK)
+		if (status == B_OK) {
+			BitmapPrivate::SetDetailSource(icon, new ArtworkDetails(
+				executable, name, icon->ColorSpace()));
 			return B_OK;
+		}
 		if (firstError == B_ENTRY_NOT_FOUND)
 			firstError = status;
 	}
@@ -250,6 +322,20 @@ status_t
 BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
 {
 	files.clear();
+	std::string executable;
+	std::string name;
+	status_t status = _IconIdentity(executable, name);
+	if (status == B_OK)
+		IconFilesAt(executable, name, size, files);
+	return status;
+}
+
+
+// The executable's real path and the artwork's file name: the signature
+// with '/' made '-'.
+status_t
+BAppFileInfo::_IconIdentity(std::string& executable, std::string& name) const
+{
 	if (fStatus != B_OK)
 		return fStatus;
 	char signature[B_MIME_TYPE_LENGTH];
@@ -261,21 +347,12 @@ BAppFileInfo::_IconFiles(int32 size, std::vector<std::string>& files) const
 	char* resolved = realpath(NodePrivate::Path(fFile), NULL);
 	if (resolved == NULL)
 		return B_ENTRY_NOT_FOUND;
-	std::string executable(resolved);
+	executable = resolved;
 	free(resolved);
-
 	for (char* c = signature; *c != '\0'; c++) {
 		if (*c == '/')
 			*c = '-';
 	}
-	char relative[B_MIME_TYPE_LENGTH + 64];
-	snprintf(relative, sizeof(relative), "icons/hicolor/%dx%d/apps/%s.png",
-		(int)size, (int)size, signature);
-
-	for (const std::string& path : IconPlaces(executable, relative)) {
-		struct stat info;
-		if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-			files.push_back(path);
-	}
+	name = signature;
 	return B_OK;
 }

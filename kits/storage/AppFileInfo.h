@@ -78,6 +78,7 @@ private:
 	BAppFileInfo(const BAppFileInfo&);
 	BAppFileInfo& operator=(const BAppFileInfo&);
 
+	status_t _IconIdentity(std::string& executable, std::string& name) const;
 	status_t _Find(type_code type, const char* name, const void** data,
 		size_t* size) const;
 

@@ -37,23 +37,39 @@ IntRect pixel_rect(const BRect& rect);
 
 // Kit-private: the 32-bit pixels of one window, each 0xAARRGGBB in the
 // machine's byte order (blue first in memory on this host), opaque.
-// Drawing calls take a clipping rectangle in canvas pixels.
+//
+// The views draw in units of 1/96 inch; the canvas holds the display's
+// pixels, scale of them to a unit. Every drawing call takes its
+// rectangles, points and clip in units, whole units as pixel_rect()
+// gives them, and covers the display pixels of those units: unit u
+// spans the pixels from round(u * scale) to round((u + 1) * scale) - 1,
+// so neighbouring units tile without gaps at any scale. Text is
+// rendered at its size times the scale and bitmaps are drawn from their
+// detail (BitmapPrivate::Detail) when they have one, never scaled-up pixels.
+// Width(), Height(), Bits(), PixelAt() and TakeDirty() are in display
+// pixels, as the backend takes them; Frame() is in units.
 class Canvas {
 public:
 	static constexpr int32 kMaxSide = 8192;
 
-	Canvas(float width, float height);
+	Canvas(float width, float height, float scale = 1.0f);
 	~Canvas();
 
 	status_t InitCheck() const;
-	// Sizes from a window's bounds width and height; the pixels are
-	// kept where they still fit.
-	void SetSize(float width, float height);
+	// Sizes from a window's bounds width and height, in units; the pixels
+	// are kept where they still fit, and all of them when the scale
+	// changes.
+	void SetSize(float width, float height, float scale);
+	void SetSize(float width, float height) { SetSize(width, height, fScale); }
 	static int32 SideFor(float span);
 
+	float Scale() const { return fScale; }
 	int32 Width() const { return fWidth; }
 	int32 Height() const { return fHeight; }
-	IntRect Frame() const { return IntRect(0, 0, fWidth - 1, fHeight - 1); }
+	IntRect Frame() const
+		{ return IntRect(0, 0, fUnitWidth - 1, fUnitHeight - 1); }
+	// The display pixels that a rectangle of units covers.
+	IntRect ToPixels(const IntRect& units) const;
 	const uint32* Bits() const { return fBits; }
 	uint32 PixelAt(int32 x, int32 y) const;
 	rgb_color ColorAt(int32 x, int32 y) const;
@@ -82,11 +98,19 @@ private:
 	Canvas(const Canvas&);
 	Canvas& operator=(const Canvas&);
 
+	int32 _Pixel(int32 unit) const;
+	IntRect _PixelFrame() const
+		{ return IntRect(0, 0, fWidth - 1, fHeight - 1); }
+	void _FillPixels(const IntRect& area, const pattern& fill,
+		rgb_color high, rgb_color low, drawing_mode mode);
 	void _Plot(int32 x, int32 y, rgb_color color, bool high,
 		drawing_mode mode, rgb_color low);
 	void _Touch(const IntRect& rect);
 
 	uint32* fBits;
+	float fScale;
+	int32 fUnitWidth;
+	int32 fUnitHeight;
 	int32 fWidth;
 	int32 fHeight;
 	IntRect fDirty;

@@ -15,6 +15,18 @@
 // lock. The kit calls a backend window from the window's own thread, or
 // from the thread that holds the window's lock.
 
+// Scale. A backend speaks its display's pixels in every call: frames,
+// size limits, the screen frame, exposed areas, pointer positions and
+// the pixels it is handed. It tells, through Scale(), how many of them
+// the desktop wants for one unit of 1/96 inch, read once when it opens.
+// The kit lays out and stores everything in units: display_backend()
+// hands it a ScaledDisplay (ScaledDisplay.h) over any backend whose scale
+// is not 1, which turns frames, limits and the screen into pixels on the
+// way out and positions, sizes and areas back into units on the way in,
+// while each window's Canvas draws at the scale, so that what the kit
+// presents is already in the display's pixels. A backend never scales
+// anything itself.
+//
 // Frames are in screen coordinates with both edges included, as
 // BWindow::Frame() gives them: a frame of (0, 0, 99, 49) is a client
 // area of 100 by 50 pixels. They are passed as the program stored them
@@ -112,6 +124,9 @@ public:
 
 	// B_OK when a display is there, B_NO_DISPLAY otherwise.
 	virtual status_t InitCheck() const = 0;
+	// Display pixels per unit, a multiple of 0.25 from 1 to 4; it never
+	// changes while the process runs.
+	virtual float Scale() const { return 1.0f; }
 	// The whole screen, in the coordinates of window frames; it may be
 	// asked from any thread, and asks the display nothing (the null
 	// backend answers a screen of its own).
@@ -140,7 +155,7 @@ public:
 	}
 };
 
-static const int32 kDisplayBackendVersion = 2;
+static const int32 kDisplayBackendVersion = 3;
 
 // What a module may call in the kit. The loader hands it to the module's
 // kDisplayModuleEntry, so the module needs no kit symbol of its own and

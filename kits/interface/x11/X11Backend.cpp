@@ -25,6 +25,7 @@
 #include <ExecutablePath.h>
 
 #include "X11Clipboard.h"
+#include "X11Scale.h"
 #include "X11Window.h"
 
 static const int kIdleTimeout = 250;
@@ -255,6 +256,7 @@ X11Backend::X11Backend()
 	:
 	fDisplay(NULL),
 	fScreen(0),
+	fScale(1.0f),
 	fRoot(None),
 	fVisual(NULL),
 	fDepth(0),
@@ -328,6 +330,7 @@ X11Backend::_Init()
 	XSetGraphicsExposures(fDisplay, fGC, False);
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
 	fResourceName = ExecutableLeafName();
+	fScale = X11Scale::Read(fDisplay, fScreen);
 	return fLost ? B_NO_DISPLAY : B_OK;
 }
 
@@ -386,6 +389,13 @@ status_t
 X11Backend::InitCheck() const
 {
 	return fDisplay != NULL ? B_OK : B_NO_DISPLAY;
+}
+
+
+float
+X11Backend::Scale() const
+{
+	return fScale;
 }
 
 

@@ -36,6 +36,7 @@ public:
 	static X11Backend* Current();
 
 	virtual status_t InitCheck() const;
+	virtual float Scale() const;
 	virtual BRect ScreenFrame() const;
 	virtual void Beep();
 	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
@@ -123,6 +124,7 @@ private:
 	std::mutex fLock;
 	Display* fDisplay;
 	int fScreen;
+	float fScale;
 	Window fRoot;
 	Visual* fVisual;
 	int fDepth;

@@ -25,6 +25,10 @@ struct FakeWindowRecord {
 	BackendWindowListener* listener = NULL;
 	bool alive = true;
 	bool shown = false;
+	float minWidth = 0;
+	float maxWidth = 0;
+	float minHeight = 0;
+	float maxHeight = 0;
 	int32 width = 0;
 	int32 height = 0;
 	std::vector<uint32> pixels;
@@ -63,7 +67,15 @@ public:
 		{ _Lock guard(fRecord->lock); fRecord->title = title; }
 	virtual void SetFrame(BRect frame)
 		{ _Lock guard(fRecord->lock); fRecord->frame = frame; }
-	virtual void SetSizeLimits(float, float, float, float) {}
+	virtual void SetSizeLimits(float minWidth, float maxWidth,
+		float minHeight, float maxHeight)
+	{
+		_Lock guard(fRecord->lock);
+		fRecord->minWidth = minWidth;
+		fRecord->maxWidth = maxWidth;
+		fRecord->minHeight = minHeight;
+		fRecord->maxHeight = maxHeight;
+	}
 	virtual void Show() { _Lock guard(fRecord->lock); fRecord->shown = true; }
 	virtual void Hide() { _Lock guard(fRecord->lock); fRecord->shown = false; }
 	virtual void Activate() {}
@@ -87,7 +99,11 @@ private:
 
 class FakeBackend : public DisplayBackend {
 public:
+	// Display pixels per unit, as a desktop's resolution gives it.
+	FakeBackend(float scale = 1.0f) : fScale(scale) {}
+
 	virtual status_t InitCheck() const { return B_OK; }
+	virtual float Scale() const { return fScale; }
 	virtual BRect ScreenFrame() const { return BRect(0, 0, 1279, 799); }
 	virtual void Beep() {}
 	virtual BackendWindow* CreateWindow(const BackendWindowConfig& config,
@@ -99,6 +115,10 @@ public:
 		record->frame = config.frame;
 		record->type = config.type;
 		record->popup = config.popup;
+		record->minWidth = config.minWidth;
+		record->maxWidth = config.maxWidth;
+		record->minHeight = config.minHeight;
+		record->maxHeight = config.maxHeight;
 		record->listener = listener;
 		std::lock_guard<std::mutex> guard(fLock);
 		fWindows.push_back(record);
@@ -135,6 +155,7 @@ public:
 	}
 
 private:
+	float fScale;
 	std::mutex fLock;
 	std::vector<std::shared_ptr<FakeWindowRecord>> fWindows;
 };
