@@ -6,11 +6,14 @@ C.UTF-8 and under LC_ALL=C; on the bare server and under openbox. Then the
 resident memory of the settings window and of xmessage 2 s after they map.
 Then the window at 96 and at 192 dpi (Xft.dpi in the server's resources)
 beside a dialog of each size that draws its text with Xft (xft-window.c).
+Then the CPU each start takes until 2 s after its window is painted,
+beside that dialog, whose font fontconfig matches.
 
     window-bench.py BUILD_FOLDER [RUNS]
 """
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -173,6 +176,41 @@ def memory():
              statistics.median(resident["xmessage"])))
 
 
+def cpu_until_after_map(command, env):
+    """Milliseconds of CPU, all threads, from the start to 2 s after the
+    window is painted, from the ended process's own accounting."""
+    _, process = launch(command, env)
+    time.sleep(2)
+    process.send_signal(signal.SIGKILL)
+    _, _, usage = os.wait4(process.pid, 0)
+    process.returncode = -signal.SIGKILL
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def cpu(runs):
+    """The window's CPU beside a dialog that lets fontconfig match its
+    font and draws with Xft, and beside the bare Xlib window; the warm
+    runs find the font cache and what it depended on unchanged."""
+    env = locales["C.UTF-8"]
+    stop(launch([program], env)[1])
+    commands = [("Haulport, warm", [program]),
+                ("Xft dialog", [os.path.join(build, "bench", "xft-window"),
+                                "337", "134", "12"]),
+                ("bare Xlib", [os.path.join(build, "bench", "xlib-window")])]
+    used = {name: [] for name, _ in commands}
+    for _ in range(runs):
+        for name, command in commands:
+            used[name].append(cpu_until_after_map(command, env))
+    print("CPU from the start to 2 s after the window is painted (C.UTF-8,"
+          " ms, medians of %d)" % runs)
+    for name, values in used.items():
+        print("  %-16s %9.2f %9.2f %9.2f" % (name, statistics.median(values),
+                                            min(values), max(values)))
+    print("  ratio: Haulport / Xft dialog %.2f"
+          % (statistics.median(used["Haulport, warm"])
+             / statistics.median(used["Xft dialog"])))
+
+
 def start_window_manager():
     manager = subprocess.Popen(["openbox", "--sm-disable"],
                                stdout=subprocess.DEVNULL,
@@ -232,6 +270,7 @@ def scale_table(title):
 table("Launch to the window mapped and painted, no window manager")
 memory()
 scale_table("At the desktop's scale, no window manager")
+cpu(max(runs // 3, 5))
 if shutil.which("openbox"):
     manager = start_window_manager()
     try:

@@ -15,6 +15,7 @@
 #include <FontCache.h>
 
 #include "X11Backend.h"
+#include "X11FontSetup.h"
 
 // A window that never paints does not hold the refresh back for good.
 static const int kRefreshDelayLimit = 3000;
@@ -45,7 +46,7 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 		if (Tracing())
 			fprintf(stderr, "cached font \"%s\" used\n", cached.c_str());
 		std::thread(&X11FontChooser::_Refresh, backend, cached,
-			std::string()).detach();
+			std::string(), std::vector<std::string>()).detach();
 		return;
 	}
 
@@ -56,12 +57,13 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 		if (Tracing())
 			fprintf(stderr, "default font \"%s\" used\n", kLikelyPlainFont);
 		std::thread(&X11FontChooser::_Refresh, backend, cached,
-			std::string()).detach();
+			std::string(), std::vector<std::string>()).detach();
 		return;
 	}
 
 	double start = trace_milliseconds();
-	std::string file = _AskFontconfig();
+	std::vector<std::string> setup;
+	std::string file = _AskFontconfig(setup);
 	status_t status = file.empty() ? B_ENTRY_NOT_FOUND
 		: host->setPlainFontFile(file.c_str());
 	if (Tracing()) {
@@ -70,7 +72,7 @@ X11FontChooser::Choose(const DisplayModuleHost* host, X11Backend* backend)
 			status == B_OK ? "used" : "not used");
 	}
 	if (status == B_OK && file != cached) {
-		std::thread(&X11FontChooser::_Refresh, backend, cached, file)
+		std::thread(&X11FontChooser::_Refresh, backend, cached, file, setup)
 			.detach();
 	}
 }
@@ -93,6 +95,11 @@ struct Fontconfig {
 	decltype(&FcPatternGetString) patternGetString;
 	decltype(&FcPatternDestroy) patternDestroy;
 	decltype(&FcConfigDestroy) configDestroy;
+	decltype(&FcConfigGetConfigFiles) getConfigFiles;
+	decltype(&FcConfigGetFontDirs) getFontDirs;
+	decltype(&FcConfigGetCacheDirs) getCacheDirs;
+	decltype(&FcStrListNext) strListNext;
+	decltype(&FcStrListDone) strListDone;
 
 	bool Load()
 	{
@@ -108,7 +115,12 @@ struct Fontconfig {
 			&& Find(library, "FcFontMatch", fontMatch)
 			&& Find(library, "FcPatternGetString", patternGetString)
 			&& Find(library, "FcPatternDestroy", patternDestroy)
-			&& Find(library, "FcConfigDestroy", configDestroy);
+			&& Find(library, "FcConfigDestroy", configDestroy)
+			&& Find(library, "FcConfigGetConfigFiles", getConfigFiles)
+			&& Find(library, "FcConfigGetFontDirs", getFontDirs)
+			&& Find(library, "FcConfigGetCacheDirs", getCacheDirs)
+			&& Find(library, "FcStrListNext", strListNext)
+			&& Find(library, "FcStrListDone", strListDone);
 	}
 
 	void Unload()
@@ -119,6 +131,16 @@ struct Fontconfig {
 			fini();
 		dlclose(library);
 		library = NULL;
+	}
+
+	// Takes every string of list, and the list.
+	void Collect(FcStrList* list, std::vector<std::string>& paths) const
+	{
+		if (list == NULL)
+			return;
+		while (FcChar8* path = strListNext(list))
+			paths.push_back((const char*)path);
+		strListDone(list);
 	}
 
 	template<typename Function>
@@ -138,9 +160,10 @@ static bool sLoaded = false;
 static bool sTried = false;
 
 
-// The configuration is the module's own and goes afterwards.
+// The configuration is the module's own and goes afterwards; setup gets
+// the files and folders the answer depended on.
 std::string
-X11FontChooser::_AskFontconfig()
+X11FontChooser::_AskFontconfig(std::vector<std::string>& setup)
 {
 	std::lock_guard<std::mutex> guard(sFontconfigLock);
 	if (!sTried) {
@@ -170,24 +193,38 @@ X11FontChooser::_AskFontconfig()
 	if (match != NULL)
 		fc.patternDestroy(match);
 	fc.patternDestroy(pattern);
+	fc.Collect(fc.getConfigFiles(config), setup);
+	fc.Collect(fc.getFontDirs(config), setup);
+	fc.Collect(fc.getCacheDirs(config), setup);
 	fc.configDestroy(config);
 	return file;
 }
 
 
 // After the first paint, and behind the window's own threads: known is
-// fontconfig's answer when it was asked already, else it is asked now.
+// fontconfig's answer when it was asked already, else it is asked now,
+// unless nothing its last answer depended on has changed since.
 void
 X11FontChooser::_Refresh(X11Backend* backend, std::string cached,
-	std::string known)
+	std::string known, std::vector<std::string> setup)
 {
 	backend->WaitUntilPainted(kRefreshDelayLimit);
 	setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), kRefreshNiceness);
 	double start = trace_milliseconds();
-	std::string file = known.empty() ? _AskFontconfig() : known;
+	if (known.empty() && X11FontSetup::Unchanged(cached)) {
+		if (Tracing()) {
+			fprintf(stderr, "font cache: \"%s\" kept, fontconfig not asked: "
+				"its setup is unchanged (%.1f ms)\n", cached.c_str(),
+				trace_milliseconds() - start);
+		}
+		return;
+	}
+	std::string file = known.empty() ? _AskFontconfig(setup) : known;
 	status_t status = B_OK;
 	if (!file.empty() && file != cached)
 		status = FontCache::Write(file.c_str());
+	if (!file.empty() && status == B_OK)
+		X11FontSetup::Write(file, setup);
 	{
 		std::lock_guard<std::mutex> guard(sFontconfigLock);
 		sFontconfig.Unload();

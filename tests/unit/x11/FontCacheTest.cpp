@@ -401,6 +401,10 @@ Probe(bool withWindow)
 				painted = true;
 			}
 		}
+		// Long enough for the refresh that follows the paint to decide.
+		const char* linger = getenv("MOSSGATE_PROBE_LINGER_MS");
+		if (linger != NULL)
+			usleep((useconds_t)atoi(linger) * 1000);
 		const char* expected = getenv("MOSSGATE_PROBE_EXPECT");
 		auto deadline = std::chrono::steady_clock::now()
 			+ std::chrono::seconds(8);
@@ -572,5 +576,79 @@ TEST(FontCacheTest, RefreshAfterThePaintServesTheNextStart)
 	EXPECT_EQ(ReportValue(third, "fontconfig-before-paint"), "0") << third;
 	EXPECT_EQ(ReportValue(third, "font"), chosen) << third;
 	EXPECT_EQ(ReportValue(third, "cache"), chosen) << third;
-	EXPECT_EQ(Entries(home.Folder()), std::vector<std::string>{ "plain-font" });
+	EXPECT_EQ(Entries(home.Folder()),
+		(std::vector<std::string>{ "plain-font", "plain-font.setup" }));
+}
+
+
+// A user configuration that makes whatever font is put in the user's own
+// font folder the desktop's sans-serif, as installing a preferred font
+// does.
+const char* const kPreferInstalled =
+	"<?xml version=\"1.0\"?>\n"
+	"<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+	"<fontconfig>\n"
+	" <match target=\"scan\">\n"
+	"  <test name=\"file\" compare=\"contains\"><string>%s</string></test>\n"
+	"  <edit name=\"family\" mode=\"assign\" binding=\"same\">"
+	"<string>Mossgate Test Sans</string></edit>\n"
+	" </match>\n"
+	" <alias binding=\"strong\"><family>sans-serif</family>"
+	"<prefer><family>Mossgate Test Sans</family></prefer></alias>\n"
+	"</fontconfig>\n";
+
+
+// A start whose font setup is as it was when the font was chosen asks
+// fontconfig nothing (it is not even loaded); a font installed since is
+// chosen by the next start's refresh and used by the start after it.
+TEST(FontCacheTest, RefreshAsksFontconfigOnlyWhenTheSetupChanged)
+{
+	const char* display = getenv("DISPLAY");
+	if (display == NULL || display[0] == '\0')
+		GTEST_SKIP() << "no display";
+	if (!HaveTool("strace"))
+		GTEST_SKIP() << "strace is not installed";
+	std::string module = Folder(Folder(Executable())) + "/" kDisplayModuleName;
+	ASSERT_EQ(access(module.c_str(), R_OK), 0) << module << " was not built";
+	CacheHome home;
+	std::string fonts = home.Root() + "/data/fonts";
+	std::string config = home.Root() + "/config/fontconfig";
+	Shell("mkdir -p '" + config + "'");
+	char text[2048];
+	snprintf(text, sizeof(text), kPreferInstalled, (fonts + "/").c_str());
+	ASSERT_TRUE(WriteFile(config + "/fonts.conf", text));
+	std::string environment = "XDG_CONFIG_HOME='" + home.Root() + "/config'"
+		" XDG_DATA_HOME='" + home.Root() + "/data' XDG_CACHE_HOME='"
+		+ home.Cache() + "'";
+	std::string before = Shell("env " + environment
+		+ " fc-match -f '%{file}' sans-serif 2>/dev/null");
+	ASSERT_FALSE(before.empty());
+	std::string assignments = environment + " MOSSGATE_DISPLAY_MODULE='"
+		+ module + "' MOSSGATE_DISPLAY_TRACE=1 MOSSGATE_PROBE_LINGER_MS=1500";
+
+	std::string first = RunProbe("window", home.Cache(), true,
+		assignments + " MOSSGATE_PROBE_EXPECT='" + before + "'");
+	EXPECT_EQ(ReportValue(first, "cache"), before) << first;
+
+	std::string trace = home.Root() + "/trace";
+	std::string output = Shell("env -u MOSSGATE_FONT MOSSGATE_FONT_PROBE=window "
+		+ assignments + " strace -f -qq -e trace=openat -o '" + trace + "' '"
+		+ Executable() + "' --gtest_filter=FontCacheTest.KitMeasuresWithTheCachedFont"
+		" 2>&1");
+	EXPECT_NE(output.find("fontconfig not asked: its setup is unchanged"),
+		std::string::npos) << output;
+	std::string calls = ReadFile(trace);
+	EXPECT_NE(calls.find("plain-font.setup"), std::string::npos);
+	EXPECT_EQ(calls.find("libfontconfig.so"), std::string::npos);
+	EXPECT_EQ(calls.find("/etc/fonts/"), std::string::npos);
+
+	std::string installed = fonts + "/installed.ttf";
+	Shell("mkdir -p '" + fonts + "' && cp '" + kMonoFile + "' '" + installed
+		+ "'");
+	std::string third = RunProbe("window", home.Cache(), true,
+		assignments + " MOSSGATE_PROBE_EXPECT='" + installed + "'");
+	EXPECT_EQ(ReportValue(third, "before"), before) << third;
+	EXPECT_EQ(ReportValue(third, "cache"), installed) << third;
+	std::string fourth = RunProbe("window", home.Cache(), true, assignments);
+	EXPECT_EQ(ReportValue(fourth, "before"), installed) << fourth;
 }
