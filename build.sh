@@ -16,11 +16,11 @@ cd "$(dirname "$0")"
 # What building and running need; each command adds its own.
 RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	libfontconfig-dev libpng-dev libx11-dev fonts-dejavu-core ftp telnet
-	xterm xdg-utils"
+	openssh-client xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
-	fonts-liberation fonts-freefont-ttf xsettingsd"
+	fonts-liberation fonts-freefont-ttf xsettingsd openssh-server"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
 	x11-utils openbox libxft-dev"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
@@ -72,6 +72,7 @@ case $command in
 		cmake --workflow --preset release
 		case ${1:-} in
 			[Tt][Ee][Ll][Nn][Ee][Tt]:*) exec build/Ringlane "$@" ;;
+			[Ss][Ss][Hh]://*) exec build/Keyway "$@" ;;
 			*) exec build/Haulport "$@" ;;
 		esac
 		;;

@@ -15,6 +15,7 @@ CommandLine::SetTo(const char* command, int32 length)
 	fHasLogin = false;
 	fLogin.Truncate(0);
 	fWords.clear();
+	fHostKey.Truncate(0);
 }
 
 
@@ -31,6 +32,13 @@ CommandLine::AddWord(const char* word, int32 length)
 {
 	if (length > 0)
 		fWords.emplace_back(word, length);
+}
+
+
+void
+CommandLine::SetHostKey(const char* key, int32 length)
+{
+	fHostKey.SetTo(key, length);
 }
 
 
@@ -68,4 +76,11 @@ CommandLine::WordAt(int32 index) const
 	if (index < 0 || index >= CountWords())
 		return NULL;
 	return fWords[index].String();
+}
+
+
+const char*
+CommandLine::HostKey() const
+{
+	return fHostKey.String();
 }

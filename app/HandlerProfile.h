@@ -3,7 +3,7 @@
 
 #include <SupportDefs.h>
 
-// Everything in which the two URL handlers differ. Each program is built
+// Everything in which the URL handlers differ. Each program is built
 // with exactly one of these; nothing in it changes at run time.
 struct HandlerProfile {
 	const char* signature;
@@ -26,13 +26,25 @@ struct HandlerProfile {
 	// Words that the client's own parser reads as commands of its own
 	// where it expects a host or a port: NULL-ended, or NULL for none.
 	const char* const* clientCommandWords;
+	// Null: the port is the client's operand after the host. Otherwise
+	// the client's option that takes the port; the host is then its only
+	// operand, since it would read any further one as a command to run.
+	const char* portOption;
+	// The client hands the user and host names to commands that its
+	// config may run (ssh's %h and %r tokens, Match exec): only a host
+	// name or an address, a plain user name and a port number pass.
+	bool clientExpandsNames;
+	// The user part of an URL may carry parameters after a ";"
+	// (user;fingerprint=...@host). They never reach the client; a host key
+	// the URL names is shown before the client starts.
+	bool userHasParameters;
 	const char* helpButtonLabel;
 	// The credit below the version line, which the version resource gives.
 	const char* aboutText;
 	const char* helpText;
 };
 
-// Values both programs share.
+// Values all programs share.
 extern const char* const kMakerName;
 extern const char* const kMakerHomePage;
 

@@ -1,5 +1,6 @@
 #include "LaunchScript.h"
 
+#include <stdio.h>
 #include <string.h>
 
 static const char* const kEnterPrompt = "read -p \"\n(Press Enter to close)\"\n";
@@ -21,6 +22,7 @@ LaunchScript::BuildText(const CommandLine& command, const BString& localDir,
 	_AppendFolder(text, localDir.String());
 	text << "\n";
 	_AppendFolderCheck(text, localDir.String());
+	_AppendHostKeyNotice(text, command);
 	_AppendCommandLine(text, command);
 	text << "\n";
 	if (waitForEnter)
@@ -132,6 +134,7 @@ LaunchScript::_AppendCommandLine(BString& text,
 {
 	text << command.Command();
 	_AppendLoginOption(text, command);
+	int32 nextWord = _AppendPortOption(text, command);
 
 	BString firstWord;
 	_GetFirstWord(command, firstWord);
@@ -139,7 +142,7 @@ LaunchScript::_AppendCommandLine(BString& text,
 		return;
 	text << " -- ";
 	AppendQuoted(text, firstWord.String(), firstWord.Length());
-	for (int32 i = 1; i < command.CountWords(); i++) {
+	for (int32 i = nextWord; i < command.CountWords(); i++) {
 		text << " ";
 		AppendQuoted(text, command.WordAt(i), strlen(command.WordAt(i)));
 	}
@@ -156,6 +159,47 @@ LaunchScript::_AppendLoginOption(BString& text,
 		return;
 	text << " " << fProfile.loginOption << " ";
 	AppendQuoted(text, command.Login(), strlen(command.Login()));
+}
+
+
+// A client that takes the port through an option gets it there; the
+// index of the first word after the host that is still to be written.
+int32
+LaunchScript::_AppendPortOption(BString& text,
+	const CommandLine& command) const
+{
+	if (fProfile.portOption == NULL || command.CountWords() < 2)
+		return 1;
+	text << " " << fProfile.portOption << " ";
+	AppendQuoted(text, command.WordAt(1), strlen(command.WordAt(1)));
+	return 2;
+}
+
+
+// The host key the URL names, as one line of plain text before the
+// client starts: quoted for the shell, and every byte that is not
+// printable ASCII written as \xNN so that the terminal obeys none.
+void
+LaunchScript::_AppendHostKeyNotice(BString& text,
+	const CommandLine& command) const
+{
+	const char* key = command.HostKey();
+	if (key[0] == '\0')
+		return;
+	BString notice("The link names the host key ");
+	for (const unsigned char* byte = (const unsigned char*)key; *byte != '\0';
+			byte++) {
+		if (*byte < 0x20 || *byte >= 0x7f) {
+			char escape[8];
+			snprintf(escape, sizeof(escape), "\\x%02x", *byte);
+			notice << escape;
+		} else
+			notice << (char)*byte;
+	}
+	notice << "; compare it with the one " << command.Command() << " shows";
+	text << "printf '%s\\n' ";
+	AppendQuoted(text, notice.String(), notice.Length());
+	text << "\n";
 }
 
 

@@ -26,6 +26,9 @@ private:
 	void _AppendFolderCheck(BString& text, const char* folder) const;
 	void _AppendCommandLine(BString& text, const CommandLine& command) const;
 	void _AppendLoginOption(BString& text, const CommandLine& command) const;
+	int32 _AppendPortOption(BString& text, const CommandLine& command) const;
+	void _AppendHostKeyNotice(BString& text,
+		const CommandLine& command) const;
 	void _GetFirstWord(const CommandLine& command, BString& word) const;
 
 	const HandlerProfile& fProfile;

@@ -1,6 +1,7 @@
 #include "UrlRewriter.h"
 
 #include <ctype.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 
@@ -21,6 +22,23 @@ static const char* const kLoginAddressFetched
 static const char* const kLoginWithAt
 	= "the client splits user@host at the first \"@\", so a user name "
 		"that holds one cannot be passed to it";
+static const char* const kMoreThanHostAndPort
+	= "the URL holds more than a host and a port, and the client would run "
+		"the rest as a command on the host";
+static const char* const kLoginOptionLike
+	= "a user name that begins with \"-\" would be read as an option";
+static const char* const kLoginNotPlain
+	= "the client may hand the user name to commands of its config, so it "
+		"may hold only letters, digits, \".\", \"_\", \"+\" and \"-\"";
+static const char* const kHostNotPlain
+	= "the client may hand the host to commands of its config, so it must be "
+		"a host name (letters, digits, \"-\", \".\", \"_\") or an IP address";
+static const char* const kPortNotNumber
+	= "the port must be a number from 1 to 65535";
+// The URL parameter that names the host's key, and what separates
+// parameters.
+static const char* const kHostKeyParameter = "fingerprint=";
+static const char* const kParameterEnd = ",;";
 // What may stand before "://" in the scheme of an URL.
 static const char* const kSchemeCharacters = "abcdefghijklmnopqrstuvwxyz"
 	"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.";
@@ -100,6 +118,31 @@ IsIPv6Address(const char* text, int32 length)
 }
 
 
+// ASCII letters and digits and the given signs, whatever the locale.
+static bool
+ConsistsOf(const char* text, const char* signs)
+{
+	for (; *text != '\0'; text++) {
+		bool letterOrDigit = (*text >= 'a' && *text <= 'z')
+			|| (*text >= 'A' && *text <= 'Z') || (*text >= '0' && *text <= '9');
+		if (!letterOrDigit && strchr(signs, *text) == NULL)
+			return false;
+	}
+	return true;
+}
+
+
+static bool
+IsPortNumber(const char* text)
+{
+	int32 length = strlen(text);
+	if (length == 0 || length > 5 || (int32)strspn(text, "0123456789") != length)
+		return false;
+	int32 port = atoi(text);
+	return port >= 1 && port <= 65535;
+}
+
+
 // An IPv6 address, maybe followed by "%" and the name of a zone.
 static bool
 IsAddressLiteral(const char* text, int32 length)
@@ -141,6 +184,8 @@ UrlRewriter::Rewrite(const char* argument, CommandLine& command) const
 	_RemovePassword(text);
 	_CutAtPath(text);
 	_SeparateLogin(text, command);
+	if (fProfile.userHasParameters)
+		_SeparateParameters(command);
 	_SeparateWords(text, command);
 
 	const char* refusal = _RefuseOptionLikeWords(command);
@@ -150,6 +195,10 @@ UrlRewriter::Rewrite(const char* argument, CommandLine& command) const
 		refusal = _RefuseFetchLikeAddresses(command);
 	if (refusal == NULL)
 		refusal = _RefuseJoinedLoginsWithAt(command);
+	if (refusal == NULL)
+		refusal = _RefuseOperandsAfterHost(command);
+	if (refusal == NULL)
+		refusal = _RefuseExpandableNames(command);
 	return refusal;
 }
 
@@ -201,6 +250,32 @@ UrlRewriter::_SeparateLogin(BString& text, CommandLine& command)
 		return;
 	command.SetLogin(text.String(), at);
 	text.Remove(0, at + 1);
+}
+
+
+// user;fingerprint=...,other=...: the user name ends at the first
+// semicolon, and of the parameters after it only the host key is kept,
+// to be shown.
+void
+UrlRewriter::_SeparateParameters(CommandLine& command)
+{
+	BString login(command.Login());
+	int32 semicolon = login.FindFirst(';');
+	if (semicolon < 0)
+		return;
+
+	const char* parameter = login.String() + semicolon + 1;
+	for (;;) {
+		int32 length = strcspn(parameter, kParameterEnd);
+		int32 nameLength = strlen(kHostKeyParameter);
+		if (length > nameLength
+			&& strncasecmp(parameter, kHostKeyParameter, nameLength) == 0)
+			command.SetHostKey(parameter + nameLength, length - nameLength);
+		if (parameter[length] == '\0')
+			break;
+		parameter += length + 1;
+	}
+	command.SetLogin(login.String(), semicolon);
 }
 
 
@@ -301,5 +376,42 @@ UrlRewriter::_RefuseJoinedLoginsWithAt(const CommandLine& command) const
 	if (fProfile.loginOption == NULL && command.HasLogin()
 		&& strchr(command.Login(), '@') != NULL)
 		return kLoginWithAt;
+	return NULL;
+}
+
+
+// A client that takes the port through an option takes the host as its
+// only operand, and ssh runs any further one on the host.
+const char*
+UrlRewriter::_RefuseOperandsAfterHost(const CommandLine& command) const
+{
+	if (fProfile.portOption != NULL && command.CountWords() > 2)
+		return kMoreThanHostAndPort;
+	return NULL;
+}
+
+
+// ssh puts the user and host names into the commands of ProxyCommand,
+// LocalCommand and Match exec in the user's config, unquoted: only names
+// that no shell reads as more than a word get that far.
+const char*
+UrlRewriter::_RefuseExpandableNames(const CommandLine& command) const
+{
+	if (!fProfile.clientExpandsNames)
+		return NULL;
+	const char* login = command.Login();
+	if (login[0] == '-')
+		return kLoginOptionLike;
+	if (!ConsistsOf(login, "._+-"))
+		return kLoginNotPlain;
+	if (command.CountWords() > 0) {
+		const char* host = command.WordAt(0);
+		if (strchr(host, ':') != NULL
+				? !IsAddressLiteral(host, strlen(host))
+				: !ConsistsOf(host, "-._"))
+			return kHostNotPlain;
+	}
+	if (command.CountWords() > 1 && !IsPortNumber(command.WordAt(1)))
+		return kPortNotNumber;
 	return NULL;
 }

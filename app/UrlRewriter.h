@@ -24,6 +24,7 @@ private:
 	static void _RemovePassword(BString& text);
 	static void _CutAtPath(BString& text);
 	static void _SeparateLogin(BString& text, CommandLine& command);
+	static void _SeparateParameters(CommandLine& command);
 	static void _SeparateWords(const BString& text, CommandLine& command);
 	static int32 _AddressLiteralLength(const char* word);
 
@@ -31,6 +32,8 @@ private:
 	const char* _RefuseClientCommands(const CommandLine& command) const;
 	const char* _RefuseFetchLikeAddresses(const CommandLine& command) const;
 	const char* _RefuseJoinedLoginsWithAt(const CommandLine& command) const;
+	const char* _RefuseOperandsAfterHost(const CommandLine& command) const;
+	const char* _RefuseExpandableNames(const CommandLine& command) const;
 
 	const HandlerProfile& fProfile;
 	BString fOtherScheme;

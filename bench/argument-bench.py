@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """An argument run, whole process, beside its two references: the C floor
 (floor.c, the same work written straight against the C library) and the
-shell script (baseline.sh); and beside Haulport linked wholly statically,
-which shows what the dynamic loading of the C library costs. Timed by
+shell script (baseline.sh); beside Haulport linked wholly statically,
+which shows what the dynamic loading of the C library costs; and beside
+Keyway's run of an ssh URL, the same work with another profile. Timed by
 hyperfine in alternating rounds, so that the machine's ups and downs reach
-all three alike; with an empty script folder and with 10,000 and 100,000
+all alike; with an empty script folder and with 10,000 and 100,000
 scripts already there. Then 1, 100, 1,000 and 10,000 URLs in one run
 beside the floor making as many scripts, whose time per URL should stay
 flat; then the peak memory of each.
@@ -43,6 +44,7 @@ scripts = {
     "program": os.path.join(program_runtime, "Mossgate_Haulport"),
     "floor": os.path.join(floor_runtime, "Mossgate_Haulport"),
     "shell": os.path.join(shell_runtime, "Mossgate_Haulport"),
+    "keyway": os.path.join(program_runtime, "Mossgate_Keyway"),
 }
 env = dict(os.environ, XDG_CONFIG_HOME=program_config,
            XDG_RUNTIME_DIR=program_runtime, MOSSGATE_TERMINAL=terminal)
@@ -52,12 +54,15 @@ env.pop("DISPLAY", None)
 # belong to this benchmark alone.
 program = os.path.join(work, "Haulport")
 shutil.copy2(os.path.join(build, "Haulport"), program)
+keyway = os.path.join(work, "Keyway")
+shutil.copy2(os.path.join(build, "Keyway"), keyway)
 static = os.path.join(work, "Haulport-static")
 shutil.copy2(os.path.join(build, "bench", "haulport-static"), static)
 commands = {
     "Haulport": [program, "ftp://host:21/pub"],
     # Its scripts go to the same folder as Haulport's, one at a time.
     "static": [static, "ftp://host:21/pub"],
+    "Keyway": [keyway, "ssh://guest@host:2222/x"],
     "C floor": [os.path.join(build, "bench", "floor"), terminal,
                 floor_runtime],
     "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
@@ -109,18 +114,19 @@ def peak_memory():
 
 
 print("Argument run, whole process (median ms over %d rounds)" % rounds)
-print("%-8s %10s %10s %10s %10s %12s %12s %10s" % (
-    "scripts", "Haulport", "C floor", "shell", "static", "Haulport/C",
-    "Haulport/sh", "static/C"))
+print("%-8s %10s %10s %10s %10s %10s %12s %12s %10s %10s" % (
+    "scripts", "Haulport", "C floor", "shell", "static", "Keyway",
+    "Haulport/C", "Haulport/sh", "static/C", "Keyway/C"))
 for count, count_runs in ((0, runs), (10000, runs), (100000, max(runs // 3, 5))):
     fill(count)
     medians = timed(count, count_runs)
-    print("%-8d %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %10.2f" % (
-        count, medians["Haulport"], medians["C floor"],
-        medians["shell script"], medians["static"],
-        medians["Haulport"] / medians["C floor"],
-        medians["Haulport"] / medians["shell script"],
-        medians["static"] / medians["C floor"]))
+    print("%-8d %10.2f %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %10.2f %10.2f"
+          % (count, medians["Haulport"], medians["C floor"],
+             medians["shell script"], medians["static"], medians["Keyway"],
+             medians["Haulport"] / medians["C floor"],
+             medians["Haulport"] / medians["shell script"],
+             medians["static"] / medians["C floor"],
+             medians["Keyway"] / medians["C floor"]))
     if count == 0:
         peaks = peak_memory()
 fill(0)

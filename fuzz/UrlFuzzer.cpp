@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to both programs' URL rewriting as a command-line
+// Feeds arbitrary bytes to the programs' URL rewriting as a command-line
 // argument and checks the command line of the script it leads to, without
 // a network: the line parses, as the shell reads it, into exactly the
 // words the rewriting meant, quoted so that no byte means anything to the
 // shell, and every word the client gets is one it reads as a host, a
-// port or a user name, never as an option, a command or a file to fetch.
+// port or a user name, never as an option, a command or a file to fetch;
+// for ssh, which hands the names to its config's commands, names no shell
+// reads as more than a word, and a host key line of printable text.
 #include <ctype.h>
 #include <netdb.h>
 #include <stdint.h>
@@ -126,7 +128,7 @@ CheckOperand(const std::string& word, bool isFtp)
 
 
 // The argv the script is to hand the client, built from the command line
-// the way each client takes a user name.
+// the way each client takes a user name and a port.
 Words
 IntendedWords(const CommandLine& command, const HandlerProfile& profile)
 {
@@ -139,21 +141,76 @@ IntendedWords(const CommandLine& command, const HandlerProfile& profile)
 		words.push_back(profile.loginOption);
 		words.push_back(command.Login());
 	}
+	int32 operand = 1;
+	if (profile.portOption != NULL && command.CountWords() > 1) {
+		words.push_back(profile.portOption);
+		words.push_back(command.WordAt(1));
+		operand = 2;
+	}
 	if (command.CountWords() > 0)
 		first += command.WordAt(0);
 	if (first.empty())
 		return words;
 	words.push_back("--");
 	words.push_back(first);
-	for (int32 i = 1; i < command.CountWords(); i++)
+	for (int32 i = operand; i < command.CountWords(); i++)
 		words.push_back(command.WordAt(i));
 	return words;
+}
+
+
+bool
+IsMadeOf(const std::string& word, const char* signs)
+{
+	for (unsigned char c : word) {
+		if (!(c < 0x80 && isalnum(c)) && strchr(signs, c) == NULL)
+			return false;
+	}
+	return !word.empty() && word[0] != '-';
+}
+
+
+// ssh -l USER -p PORT -- HOST, each part optional but the host: a user and
+// a host that no shell splits or expands where a config puts them, a port
+// ssh reads as a number, one operand.
+void
+CheckSshWords(const Words& words)
+{
+	size_t i = 1;
+	if (i + 1 < words.size() && words[i] == "-l") {
+		if (!IsMadeOf(words[i + 1], "._+-"))
+			Fail("user name a config's command would read as more", words[i + 1]);
+		i += 2;
+	}
+	if (i + 1 < words.size() && words[i] == "-p") {
+		const std::string& port = words[i + 1];
+		if (port.empty() || port.size() > 5
+			|| port.find_first_not_of("0123456789") != std::string::npos
+			|| atoi(port.c_str()) < 1 || atoi(port.c_str()) > 65535)
+			Fail("port that is no number ssh takes", port);
+		i += 2;
+	}
+	if (i == words.size())
+		return;
+	if (words[i] != "--")
+		Fail("no -- before the host", words[i]);
+	if (words.size() != i + 2)
+		Fail("more than the host after --", words.back());
+	const std::string& host = words[i + 1];
+	if (host.find(':') != std::string::npos
+			? !IsNumericIPv6(host) && !IsZonedIPv6(host)
+			: !IsMadeOf(host, "._-"))
+		Fail("host a config's command would read as more", host);
 }
 
 
 void
 CheckClientWords(const Words& words, const HandlerProfile& profile)
 {
+	if (profile.clientExpandsNames) {
+		CheckSshWords(words);
+		return;
+	}
 	bool isFtp = profile.loginOption == NULL;
 	size_t operands = 1;
 	if (!isFtp && words.size() > 2 && words[1] == profile.loginOption)
@@ -182,6 +239,26 @@ CheckClientWords(const Words& words, const HandlerProfile& profile)
 }
 
 
+// printf '%s\n' 'The link names the host key ...': a line of its own, in
+// a script of a profile that shows keys, that prints printable ASCII.
+void
+CheckHostKeyLine(const HandlerProfile& profile, const CommandLine& command,
+	std::string& line)
+{
+	size_t end = line.find('\n');
+	Words parsed;
+	if (!profile.userHasParameters || command.HostKey()[0] == '\0'
+		|| end == std::string::npos || !ParseLine(line.substr(0, end), parsed)
+		|| parsed.size() != 3 || parsed[0] != "printf" || parsed[1] != "%s\\n")
+		Fail("host key line out of place", line);
+	for (unsigned char c : parsed[2]) {
+		if (c < 0x20 || c >= 0x7f)
+			Fail("host key line with a byte the terminal would obey", parsed[2]);
+	}
+	line.erase(0, end + 1);
+}
+
+
 void
 CheckProgram(const HandlerProfile& profile, const char* argument)
 {
@@ -204,6 +281,8 @@ CheckProgram(const HandlerProfile& profile, const char* argument)
 	lineStart += checkEnd.size();
 	std::string line = script.substr(lineStart,
 		script.size() - lineStart - 1);
+	if (line.compare(0, 7, "printf ") == 0)
+		CheckHostKeyLine(profile, command, line);
 
 	Words parsed;
 	if (!ParseLine(line, parsed))
@@ -221,12 +300,13 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// A command-line argument ends at its first NUL.
 	std::string argument((const char*)data, strnlen((const char*)data, size));
-	CheckProgram(kHaulportProfile, argument.c_str());
-	CheckProgram(kRinglaneProfile, argument.c_str());
 	// The same bytes as a bracketed host: what passes for an address
 	// there must be one to the resolver too.
 	std::string bracketed = "[" + argument + "]";
-	CheckProgram(kHaulportProfile, bracketed.c_str());
-	CheckProgram(kRinglaneProfile, bracketed.c_str());
+	for (const HandlerProfile* profile
+			: {&kHaulportProfile, &kRinglaneProfile, &kKeywayProfile}) {
+		CheckProgram(*profile, argument.c_str());
+		CheckProgram(*profile, bracketed.c_str());
+	}
 	return 0;
 }

@@ -14,6 +14,9 @@ const HandlerProfile kHaulportProfile = {
 	.loginOption = NULL,
 	.clientFetchesHostPaths = true,
 	.clientCommandWords = NULL,
+	.portOption = NULL,
+	.clientExpandsNames = false,
+	.userHasParameters = false,
 	.helpButtonLabel = "Right",
 	.aboutText =
 		"Freeware by Mossgate. Use it, pass it on, make it better.\n",

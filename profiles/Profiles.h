@@ -3,8 +3,9 @@
 
 #include "HandlerProfile.h"
 
-// The profiles of the two programs.
+// The profiles of the programs.
 extern const HandlerProfile kHaulportProfile;
 extern const HandlerProfile kRinglaneProfile;
+extern const HandlerProfile kKeywayProfile;
 
 #endif

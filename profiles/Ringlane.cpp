@@ -17,6 +17,9 @@ const HandlerProfile kRinglaneProfile = {
 	.loginOption = "-l",
 	.clientFetchesHostPaths = false,
 	.clientCommandWords = kTelnetCommandWords,
+	.portOption = NULL,
+	.clientExpandsNames = false,
+	.userHasParameters = false,
 	.helpButtonLabel = "I see",
 	.aboutText =
 		"Freeware by Mossgate. Use it, pass it on, make it better.\n",

@@ -15,7 +15,7 @@ mkdir -p "$work/config" "$work/runtime" "$work/cache"
 [ -d "$build/share" ] && ln -s "$build/share" "$work/share"
 chmod 700 "$work/runtime"
 
-for program in Haulport Ringlane; do
+for program in Haulport Ringlane Keyway; do
 	cp "$build/$program" "$work/$program"
 	[ "$program" = Haulport ] && setfattr -n user.haulport:dir \
 		-v '"~/Downloads\000"' "$work/$program" 2>/dev/null || true

@@ -249,6 +249,7 @@ class NoDisplayTest(SandboxTest):
         cases = [
             ("Haulport", "ftp://", None, None, "DISPLAY is not set"),
             ("Ringlane", "telnet://", None, None, "DISPLAY is not set"),
+            ("Keyway", "ssh://", None, None, "DISPLAY is not set"),
             ("Haulport", "ftp://", NO_SERVER, MODULE,
              'the X display "%s" cannot be reached' % NO_SERVER),
             ("Haulport", "ftp://", NO_SERVER, "/nonexistent/module.so",
@@ -335,6 +336,19 @@ class EndOfSessionTest(SandboxTest):
                 self.assertEqual(self.saved(path), quit_saved)
                 os.unlink(self.box.settings_file("Haulport"))
                 os.unlink(path)
+
+    def test_signals_save_the_frame_of_a_program_without_local_dir(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                path = self.box.install("Keyway")
+                process, window = start_window(self, self.box, self.desktop,
+                                               path)
+                self.desktop.move(window, 40 + number, 50)
+                process.send_signal(number)
+                self.assertEqual(process.wait(15), 0)
+                frame = read_frame(self.box.settings_file("Keyway"))
+                self.assertEqual(frame[:2], (40 + number, 50))
+                self.assertEqual(os.listxattr(path), [])
 
     def test_an_ignored_hangup_stays_ignored(self):
         # As nohup starts a program.
@@ -504,7 +518,8 @@ class CopyTest(SandboxTest):
         for program, leaf, url, title in [
                 ("Haulport", "Haulport", "ftp://127.0.0.1:2121", "Haulport"),
                 ("Haulport", "my-ftp", "ftp://127.0.0.1:2121", "my-ftp"),
-                ("Ringlane", "rl", "telnet://127.0.0.1:2323", "Ringlane")]:
+                ("Ringlane", "rl", "telnet://127.0.0.1:2323", "Ringlane"),
+                ("Keyway", "kw", "ssh://u@127.0.0.1:2222", "Keyway")]:
             with self.subTest(leaf=leaf):
                 path = self.copy(program, leaf)
                 env = self.box.env(MOSSGATE_TERMINAL=None, DISPLAY=":55",
@@ -528,7 +543,7 @@ class CopyTest(SandboxTest):
         self.addCleanup(end_display, server)
         desktop = Desktop()
         self.addCleanup(desktop.close)
-        for program in ("Haulport", "Ringlane"):
+        for program in ("Haulport", "Ringlane", "Keyway"):
             with self.subTest(program=program):
                 path = self.copy(program, program)
                 process, window = start_window(

@@ -31,24 +31,31 @@ class DesktopTest(SandboxTest):
     def test_install_layout(self):
         for name, present in [
                 ("bin/Haulport", True), ("bin/Ringlane", True),
+                ("bin/Keyway", True),
                 ("bin/mossgate-terminal", True), ("bin/mossgate-alert", True),
                 ("libexec/mossgate/rsrc", True), ("bin/rsrc", False),
                 ("lib/mossgate/libmossgate-x11.so", True),
                 ("share/applications/haulport.desktop", True),
                 ("share/applications/ringlane.desktop", True),
+                ("share/applications/keyway.desktop", True),
                 ("share/man/man1/Haulport.1", True),
                 ("share/man/man1/Ringlane.1", True),
+                ("share/man/man1/Keyway.1", True),
                 ("share/man/man1/mossgate-terminal.1", True),
                 ("share/icons/hicolor/16x16/apps/"
                  "application-x-vnd.mossgate-haulport.png", True),
                 ("share/icons/hicolor/32x32/apps/"
-                 "application-x-vnd.mossgate-ringlane.png", True)]:
+                 "application-x-vnd.mossgate-ringlane.png", True)] + [
+                ("share/icons/hicolor/%s/apps/"
+                 "application-x-vnd.mossgate-keyway.png" % size, True)
+                for size in ("16x16", "32x32", "48x48", "64x64", "128x128",
+                             "256x256")]:
             with self.subTest(name=name):
                 self.assertEqual(os.path.exists(self.installed(name)),
                                  present)
 
     def test_man_pages_render_without_warnings(self):
-        for page in ("Haulport", "Ringlane", "mossgate-terminal",
+        for page in ("Haulport", "Ringlane", "Keyway", "mossgate-terminal",
                      "mossgate-alert"):
             with self.subTest(page=page):
                 result = subprocess.run(
@@ -64,7 +71,8 @@ class DesktopTest(SandboxTest):
 
     def test_entries_claim_their_schemes(self):
         for entry, program, scheme in [("haulport", "Haulport", "ftp"),
-                                       ("ringlane", "Ringlane", "telnet")]:
+                                       ("ringlane", "Ringlane", "telnet"),
+                                       ("keyway", "Keyway", "ssh")]:
             with self.subTest(entry=entry):
                 path = self.installed("share", "applications",
                                       entry + ".desktop")
@@ -89,7 +97,8 @@ class DesktopTest(SandboxTest):
                             XDG_CURRENT_DESKTOP=None, DE=None)
 
     def register(self, env):
-        for entry, scheme in [("haulport", "ftp"), ("ringlane", "telnet")]:
+        for entry, scheme in [("haulport", "ftp"), ("ringlane", "telnet"),
+                              ("keyway", "ssh")]:
             subprocess.run(["xdg-mime", "default", entry + ".desktop",
                             "x-scheme-handler/" + scheme], env=env,
                            check=True)
@@ -110,7 +119,8 @@ class DesktopTest(SandboxTest):
                                 (["xdg-open"], "GNOME"),
                                 (["gio", "open"], None)]:
             for url, title in [("ftp://127.0.0.1:2121/pub", "Haulport"),
-                               ("telnet://127.0.0.1:2323", "Ringlane")]:
+                               ("telnet://127.0.0.1:2323", "Ringlane"),
+                               ("ssh://guest@127.0.0.1:2222", "Keyway")]:
                 with self.subTest(opener=opener[0], desktop=desktop, url=url):
                     opened = subprocess.run(
                         opener + [url], capture_output=True, text=True,
@@ -158,11 +168,14 @@ class DesktopTest(SandboxTest):
                 for folder, _, names in os.walk(prefix) for name in names]
         self.assertEqual(left, ["share/applications/mimeinfo.cache"])
         with open(os.path.join(applications, "mimeinfo.cache")) as f:
-            self.assertNotIn("haulport", f.read())
+            cache = f.read()
+            self.assertNotIn("haulport", cache)
+            self.assertNotIn("keyway", cache)
         for opener in (["xdg-open"], ["gio", "open"]):
-            with self.subTest(opener=opener[0]):
-                subprocess.run(opener + ["ftp://127.0.0.1:2121/"], env=env,
-                               capture_output=True, timeout=30)
+            for url in ("ftp://127.0.0.1:2121/", "ssh://127.0.0.1:2222"):
+                with self.subTest(opener=opener[0], url=url):
+                    subprocess.run(opener + [url], env=env,
+                                   capture_output=True, timeout=30)
         time.sleep(1)
         self.assertEqual(os.listdir(self.box.records), [])
 

@@ -88,7 +88,7 @@ class WindowTest(SandboxTest):
         return [w for w in windows if w not in main[:1]][-1]
 
     def test_first_start(self):
-        for program in ("Haulport", "Ringlane"):
+        for program in ("Haulport", "Ringlane", "Keyway"):
             with self.subTest(program=program):
                 process, window = self.start(program)
                 self.assertEqual(self.desktop.geometry(window), DEFAULT)
@@ -104,7 +104,7 @@ class WindowTest(SandboxTest):
         """_NET_WM_ICON holds each size of the theme's icon, pixel for
         pixel, for title bars, task bars and window switchers."""
         atom = self.desktop.display.intern_atom("_NET_WM_ICON")
-        for program in ("Haulport", "Ringlane"):
+        for program in ("Haulport", "Ringlane", "Keyway"):
             with self.subTest(program=program):
                 process, window = self.start(program)
                 value = wait_for(lambda: window.get_full_property(
@@ -223,7 +223,7 @@ class WindowTest(SandboxTest):
 
     def test_help_item(self):
         # Chosen with the mouse this time: Help... is the second item.
-        for program in ("Haulport", "Ringlane"):
+        for program in ("Haulport", "Ringlane", "Keyway"):
             with self.subTest(program=program):
                 process, window = self.start(program)
                 popup = self.open_menu(window)

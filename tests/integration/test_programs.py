@@ -1,4 +1,4 @@
-"""Argument-driven and failing runs of both programs, with a recording
+"""Argument-driven and failing runs of the programs, with a recording
 terminal in place of the real one."""
 
 import glob
@@ -16,6 +16,8 @@ from harness import (HAVE_SESSION_DISPLAY, MODULE, SandboxTest, Sandbox,
                      tool_path, wait_for)
 
 DEFAULT_FRAME = None  # filled in by the first run that writes one
+SCHEMES = {"Haulport": "ftp://", "Ringlane": "telnet://", "Keyway": "ssh://"}
+CLIENTS = {"Haulport": "ftp", "Ringlane": "telnet", "Keyway": "ssh"}
 
 
 def script_lines(text):
@@ -56,11 +58,18 @@ class ScriptTest(SandboxTest):
         ("Ringlane", "telnet://guest:secret@host", b"/tmp\0", "",
          "telnet -l 'guest' -- 'host'"),
         ("Ringlane", "telnet://ftp://host", b"/tmp\0", "", "telnet -- 'ftp'"),
+        ("Keyway", "ssh://guest:secret@host:2222/x", b"/tmp\0", "",
+         "ssh -l 'guest' -p '2222' -- 'host'"),
+        ("Keyway", "SSH://[::1]", None, "", "ssh -- '::1'"),
+        ("Keyway", "ssh://u;fingerprint=ssh-ed25519-c1-b1@h", None, "",
+         "printf '%s\\n' 'The link names the host key ssh-ed25519-c1-b1; "
+         "compare it with the one ssh shows'\nssh -l 'u' -- 'h'"),
     ]
     # What each program's script ends with after the command.
     ENDINGS = {
         "Haulport": "",
         "Ringlane": "read -p \"\n(Press Enter to close)\"\n",
+        "Keyway": "read -p \"\n(Press Enter to close)\"\n",
     }
 
     def test_scripts(self):
@@ -151,12 +160,13 @@ class TitleTest(SandboxTest):
     def test_title_is_the_leaf_name_as_one_word(self):
         for program, leaf, title in [
                 ("Haulport", "Haul port;$(touch pwned)", "Haul port;$(touch pwned)"),
-                ("Ringlane", "My Ringlane", "Ringlane")]:
+                ("Ringlane", "My Ringlane", "Ringlane"),
+                ("Keyway", "My Keyway", "Keyway")]:
             with self.subTest(leaf=leaf):
                 box = Sandbox()
                 self.addCleanup(box.close)
                 path = box.install(program, leaf)
-                url = ("ftp://" if program == "Haulport" else "telnet://") + "h"
+                url = SCHEMES[program] + "h"
                 result = box.run(path, url)
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 [args] = box.terminal_records(1)
@@ -241,9 +251,15 @@ class InfoRequestTest(SandboxTest):
             "Usage: Ringlane [telnet://[user@]host[:port]] ...\n",
             "Window frame: {config}/Mossgate/Ringlane/settings\n",
             "Scripts:      {runtime}/Mossgate_Ringlane\n"]),
+        ("Keyway", ["--help"], [
+            "Keyway opens SSH URLs:",
+            "Usage: Keyway [ssh://[user@]host[:port]] ...\n",
+            "Window frame: {config}/Mossgate/Keyway/settings\n",
+            "Scripts:      {runtime}/Mossgate_Keyway\n"]),
         # As the About alert shows it, from the version resource (1.0.0).
         ("Haulport", ["--version"], ["Haulport 1.0\n"]),
         ("Ringlane", ["--version"], ["Ringlane 1.0\n"]),
+        ("Keyway", ["--version"], ["Keyway 1.0\n"]),
     ]
 
     def test_answers_and_opens_nothing(self):
@@ -664,7 +680,9 @@ class ResourcesTest(unittest.TestCase):
                 ("Haulport", "application/x-vnd.mossgate-haulport",
                  "application/x-vnd.Be.URL.ftp"),
                 ("Ringlane", "application/x-vnd.mossgate-ringlane",
-                 "application/x-vnd.Be.URL.telnet")]:
+                 "application/x-vnd.Be.URL.telnet"),
+                ("Keyway", "application/x-vnd.mossgate-keyway",
+                 "application/x-vnd.Be.URL.ssh")]:
             copy = box.install(program)
             subprocess.run(["strip", copy], check=True)
             listing = subprocess.run([tool_path("rsrc"), "list", copy],
@@ -715,6 +733,15 @@ class RefusalTest(SandboxTest):
          OTHER % ("Haulport", "ftp://")),
         ("Haulport", "SFTP://h", "SFTP://h", OTHER % ("Haulport", "ftp://")),
         ("Ringlane", "ssh://h", "ssh://h", OTHER % ("Ringlane", "telnet://")),
+        ("Keyway", "ssh://u@h:22:rm", "ssh://u@h:22:rm",
+         "the URL holds more than a host and a port, and the client would "
+         "run the rest as a command on the host"),
+        ("Keyway", "ssh://$(id)\x1b@h", "ssh://$(id)\\x1b@h",
+         "the client may hand the user name to commands of its config, so "
+         'it may hold only letters, digits, ".", "_", "+" and "-"'),
+        ("Keyway", "ssh://h:ssh", "ssh://h:ssh",
+         "the port must be a number from 1 to 65535"),
+        ("Keyway", "ftp://h", "ftp://h", OTHER % ("Keyway", "ssh://")),
     ]
 
     def test_refused_url_between_two_others(self):
@@ -724,7 +751,7 @@ class RefusalTest(SandboxTest):
                 self.addCleanup(box.close)
                 path = box.install(program)
                 os.setxattr(path, "user.haulport:dir", b"abc")
-                scheme = "ftp://" if program == "Haulport" else "telnet://"
+                scheme = SCHEMES[program]
                 result = box.run(path, scheme + "a", url, scheme + "b")
                 self.assertEqual(exit_status(result), 1, result.stderr)
                 self.assertEqual(result.stderr.decode(),
@@ -756,6 +783,9 @@ class ClientArgumentsTest(SandboxTest):
         ("Haulport", "ftp://-n@h:21", ["--", "-n@h", "21"]),
         ("Ringlane", "telnet://-x@h:23", ["-l", "-x", "--", "h", "23"]),
         ("Ringlane", "telnet://guest:pw@h", ["-l", "guest", "--", "h"]),
+        ("Keyway", "ssh://guest:pw@h:2222/x", ["-l", "guest", "-p", "2222",
+                                              "--", "h"]),
+        ("Keyway", "ssh://[::1]", ["--", "::1"]),
     ]
 
     def test_client_receives_the_words(self):
@@ -814,7 +844,7 @@ class ClientArgumentsTest(SandboxTest):
     def run_client(self, box, program, url, cwd=None):
         """Runs the script that url gives with a client that records its
         arguments and the folder it started in."""
-        client = "ftp" if "Haulport" in program else "telnet"
+        client = CLIENTS[os.path.basename(program)]
         fake = os.path.join(box.bin, client)
         with open(fake, "w") as f:
             f.write("#!/bin/sh\nprintf '%%s\\0' \"$@\" > %s/argv\n"

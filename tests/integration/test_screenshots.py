@@ -35,7 +35,7 @@ class ScreenshotTest(unittest.TestCase):
                             BUILD_DIR, folder], check=True, capture_output=True,
                            timeout=120, env=dict(os.environ, DISPLAY=display))
             made.append(folder)
-        for name in ("haulport.png", "ringlane.png"):
+        for name in ("haulport.png", "ringlane.png", "keyway.png"):
             with self.subTest(name=name):
                 first, second = (os.path.join(folder, name) for folder in made)
                 with open(first, "rb") as a, open(second, "rb") as b:

@@ -134,9 +134,50 @@ def ringlane(size):
     return c
 
 
+def keyway16():
+    """The 16 px key on pixel edges: the bow a square ring, the blade and
+    its two bits whole pixels."""
+    c = Canvas(16)
+    c.paint(box(*on_grid(0, 1, 16, 15), 0.12), (28, 44, 78, 255))
+    dark = (120, 80, 10, 255)
+    gold = (250, 200, 40, 255)
+    c.paint(box(*on_grid(2, 4, 8, 12)), dark)
+    c.paint(box(*on_grid(3, 5, 7, 11)), gold)
+    c.paint(box(*on_grid(4, 7, 6, 9)), (28, 44, 78, 255))
+    c.paint(box(*on_grid(7, 7, 15, 10)), dark)
+    c.paint(box(*on_grid(7, 8, 14, 9)), gold)
+    c.paint(box(*on_grid(10, 9, 12, 12)), dark)
+    c.paint(box(*on_grid(13, 9, 15, 13)), dark)
+    return c
+
+
+def keyway(size):
+    """A golden key on a night-blue tile, a prompt above its blade."""
+    if size == 16:
+        return keyway16()
+    c = Canvas(size)
+    c.paint(box(0.02, 0.06, 0.98, 0.94, 0.12), (20, 32, 60, 255))
+    c.paint(box(0.05, 0.09, 0.95, 0.91, 0.10), (36, 56, 98, 255))
+    c.paint(polygon((0.52, 0.18), (0.66, 0.26), (0.52, 0.34), (0.52, 0.30),
+                    (0.59, 0.26), (0.52, 0.22)), (90, 230, 120, 255))
+    c.paint(box(0.70, 0.30, 0.84, 0.34), (90, 230, 120, 255))
+    dark = (130, 86, 10, 255)
+    gold = (250, 200, 40, 255)
+    c.paint(ring(0.28, 0.58, 0.20, 0.07), dark)
+    c.paint(ring(0.28, 0.58, 0.17, 0.10), gold)
+    c.paint(box(0.44, 0.53, 0.92, 0.63, 0.02), dark)
+    c.paint(box(0.46, 0.555, 0.90, 0.605), gold)
+    c.paint(box(0.66, 0.60, 0.74, 0.74, 0.01), dark)
+    c.paint(box(0.675, 0.60, 0.725, 0.72), gold)
+    c.paint(box(0.80, 0.60, 0.88, 0.80, 0.01), dark)
+    c.paint(box(0.815, 0.60, 0.865, 0.78), gold)
+    return c
+
+
 ICONS = {
     "application-x-vnd.mossgate-haulport": haulport,
     "application-x-vnd.mossgate-ringlane": ringlane,
+    "application-x-vnd.mossgate-keyway": keyway,
 }
 
 

@@ -27,6 +27,7 @@ struct ScriptCase {
 	Words words;
 	const char* localDir;
 	const char* text;
+	const char* hostKey = "";
 };
 
 void
@@ -66,6 +67,7 @@ TEST_P(LaunchScriptTest, BuildsText)
 		command.SetLogin(c.login, strlen(c.login));
 	for (const std::string& word : c.words)
 		command.AddWord(word.c_str(), word.size());
+	command.SetHostKey(c.hostKey, strlen(c.hostKey));
 	BString text;
 	LaunchScript(*c.profile).BuildText(command, c.localDir,
 		c.profile->waitForEnter, text);
@@ -133,6 +135,54 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LaunchScriptTest, testing::Values(
 	ScriptCase{&kRinglaneProfile, "-a'", {}, "",
 		"#!/bin/sh\ncd \ntelnet -l '-a'\\'''\n"
 		"read -p \"\n(Press Enter to close)\"\n"}));
+
+// ssh takes the port through -p and the host as its only operand; a host
+// key the URL names is shown first, as data.
+INSTANTIATE_TEST_SUITE_P(Ssh, LaunchScriptTest, testing::Values(
+	ScriptCase{&kKeywayProfile, "guest", {"host", "2222"}, "",
+		"#!/bin/sh\ncd \nssh -l 'guest' -p '2222' -- 'host'\n"
+		"read -p \"\n(Press Enter to close)\"\n"},
+	ScriptCase{&kKeywayProfile, kNoLogin, {"::1"}, "",
+		"#!/bin/sh\ncd \nssh -- '::1'\n"
+		"read -p \"\n(Press Enter to close)\"\n"},
+	ScriptCase{&kKeywayProfile, "", {"h", "22"}, "",
+		"#!/bin/sh\ncd \nssh -p '22' -- 'h'\n"
+		"read -p \"\n(Press Enter to close)\"\n"},
+	ScriptCase{&kKeywayProfile, "u", {"h"}, "",
+		"#!/bin/sh\ncd \n"
+		"printf '%s\\n' 'The link names the host key ssh-ed25519-c1-b1; "
+		"compare it with the one ssh shows'\n"
+		"ssh -l 'u' -- 'h'\n"
+		"read -p \"\n(Press Enter to close)\"\n",
+		"ssh-ed25519-c1-b1"},
+	ScriptCase{&kKeywayProfile, kNoLogin, {"h"}, "",
+		"#!/bin/sh\ncd \n"
+		"printf '%s\\n' 'The link names the host key "
+		"'\\''$(x)\\x1b[2J\\xc2\\x9b\\x7f%s\\n; "
+		"compare it with the one ssh shows'\n"
+		"ssh -- 'h'\n"
+		"read -p \"\n(Press Enter to close)\"\n",
+		"'$(x)\x1b[2J\xc2\x9b\x7f%s\\n"}));
+
+// The host key line, run by the shell, prints the key as it stands in
+// the script: nothing in it is read by the shell or by printf.
+TEST(LaunchScriptTest, HostKeyNoticeIsPlainText)
+{
+	const char* key = "'$(touch pwned)`id`%d\\n\"\x1b]0;x\a";
+	CommandLine command;
+	command.SetTo("ssh", 3);
+	command.SetHostKey(key, strlen(key));
+	BString text;
+	LaunchScript(kKeywayProfile).BuildText(command, "", false, text);
+	std::string script(text.String());
+	std::string notice = script.substr(script.find("printf '%s\\n' 'The"));
+	notice = notice.substr(0, notice.find('\n'));
+	int status = 0;
+	EXPECT_EQ(Shell(notice, &status),
+		"The link names the host key '$(touch pwned)`id`%d\\n\""
+		"\\x1b]0;x\\x07; compare it with the one ssh shows\n");
+	EXPECT_EQ(status, 0);
+}
 
 struct CommandCase {
 	const char* title;

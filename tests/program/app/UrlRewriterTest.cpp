@@ -22,6 +22,7 @@ struct RewriteCase {
 	const char* argument;
 	const char* login;
 	Words words;
+	const char* hostKey = "";
 };
 
 void
@@ -62,6 +63,7 @@ TEST_P(UrlRewriterTest, Rewrites)
 		EXPECT_STREQ(command.Login(), c.login);
 	}
 	EXPECT_EQ(WordsOf(command), c.words);
+	EXPECT_STREQ(command.HostKey(), c.hostKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ftp, UrlRewriterTest, testing::Values(
@@ -168,6 +170,35 @@ INSTANTIATE_TEST_SUITE_P(Telnet, UrlRewriterTest, testing::Values(
 		{"help.example", "23"}},
 	RewriteCase{&kRinglaneProfile, "telnet://?", kNoLogin, {}}));
 
+// ssh://[user[;parameters]@]host[:port]: the parameters never reach the
+// client, a host key among them is kept to be shown.
+INSTANTIATE_TEST_SUITE_P(Ssh, UrlRewriterTest, testing::Values(
+	RewriteCase{&kKeywayProfile, "ssh://host", kNoLogin, {"host"}},
+	RewriteCase{&kKeywayProfile, "SSH://host:22", kNoLogin, {"host", "22"}},
+	RewriteCase{&kKeywayProfile, "ssh://guest@host:2222/x?y#z", "guest",
+		{"host", "2222"}},
+	RewriteCase{&kKeywayProfile, "ssh://guest:secret@host", "guest", {"host"}},
+	RewriteCase{&kKeywayProfile, "ssh://a.b_c+d-e@h-1.example_x", "a.b_c+d-e",
+		{"h-1.example_x"}},
+	RewriteCase{&kKeywayProfile, "ssh://[2001:db8::1]:22", kNoLogin,
+		{"2001:db8::1", "22"}},
+	RewriteCase{&kKeywayProfile, "ssh://u@[fe80::1%lo]", "u", {"fe80::1%lo"}},
+	RewriteCase{&kKeywayProfile, "ssh://10.0.0.1:65535", kNoLogin,
+		{"10.0.0.1", "65535"}},
+	RewriteCase{&kKeywayProfile, "ssh://h:00022", kNoLogin, {"h", "00022"}},
+	RewriteCase{&kKeywayProfile, "ssh://@host", "", {"host"}},
+	RewriteCase{&kKeywayProfile, "ssh://", kNoLogin, {}},
+	RewriteCase{&kKeywayProfile,
+		"ssh://guest;fingerprint=ssh-ed25519-c1-b1@host", "guest", {"host"},
+		"ssh-ed25519-c1-b1"},
+	RewriteCase{&kKeywayProfile,
+		"ssh://guest;x=1,FingerPrint=ssh-rsa-00:secret@host", "guest",
+		{"host"}, "ssh-rsa-00"},
+	RewriteCase{&kKeywayProfile, "ssh://;fingerprint=k@host", "", {"host"},
+		"k"},
+	RewriteCase{&kKeywayProfile, "ssh://u;x=1@host", "u", {"host"}},
+	RewriteCase{&kKeywayProfile, "ssh://u;fingerprint=@host", "u", {"host"}}));
+
 struct RefusalCase {
 	const HandlerProfile* profile;
 	const char* argument;
@@ -182,6 +213,12 @@ static const char* const kLoginAddressFetched = "user name before";
 static const char* const kLoginWithAt = "user name that holds";
 static const char* const kFtpOnly = "Haulport opens ftp:// URLs";
 static const char* const kTelnetOnly = "Ringlane opens telnet:// URLs";
+static const char* const kSshOnly = "Keyway opens ssh:// URLs";
+static const char* const kLoginOptionLike = "user name that begins";
+static const char* const kLoginNotPlain = "user name to commands";
+static const char* const kHostNotPlain = "host to commands";
+static const char* const kPortNotNumber = "number from 1 to 65535";
+static const char* const kMoreThanHostAndPort = "more than a host and a port";
 
 void
 PrintTo(const RefusalCase& c, std::ostream* out)
@@ -241,5 +278,37 @@ INSTANTIATE_TEST_SUITE_P(OtherSchemes, UrlRewriterRefusalTest, testing::Values(
 	RefusalCase{&kRinglaneProfile, "ftp://h", kTelnetOnly},
 	RefusalCase{&kRinglaneProfile, "ssh://h", kTelnetOnly},
 	RefusalCase{&kRinglaneProfile, "tn3270://h", kTelnetOnly}));
+
+// What ssh would read as an option, a command to run on the host, or
+// shell text in the commands of the user's config.
+INSTANTIATE_TEST_SUITE_P(Ssh, UrlRewriterRefusalTest, testing::Values(
+	RefusalCase{&kKeywayProfile, "ssh://-oProxyCommand=x", kOptionLike},
+	RefusalCase{&kKeywayProfile, "ssh://h:-p1", kOptionLike},
+	RefusalCase{&kKeywayProfile, "ssh://-l@h", kLoginOptionLike},
+	RefusalCase{&kKeywayProfile, "ssh://-oProxyCommand=x;fingerprint=k@h",
+		kLoginOptionLike},
+	RefusalCase{&kKeywayProfile, "ssh://h:22:ls", kMoreThanHostAndPort},
+	RefusalCase{&kKeywayProfile, "ssh://h 22 rm", kMoreThanHostAndPort},
+	RefusalCase{&kKeywayProfile, "ssh://h:ssh", kPortNotNumber},
+	RefusalCase{&kKeywayProfile, "ssh://h:0", kPortNotNumber},
+	RefusalCase{&kKeywayProfile, "ssh://h:65536", kPortNotNumber},
+	RefusalCase{&kKeywayProfile, "ssh://h:4294967318", kPortNotNumber},
+	RefusalCase{&kKeywayProfile, "ssh://h:+22", kPortNotNumber},
+	RefusalCase{&kKeywayProfile, "ssh://$(id)@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://a`id`@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://a'b@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://a%r@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://a b@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://a@b@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://\xc3\xa9@h", kLoginNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://u@h;id", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://u@$(id)", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://h%h", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://h\n", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://[h;id]", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ssh://[::1", kHostNotPlain},
+	RefusalCase{&kKeywayProfile, "ftp://h", kSshOnly},
+	RefusalCase{&kKeywayProfile, "sftp://h", kSshOnly},
+	RefusalCase{&kKeywayProfile, "telnet://h", kSshOnly}));
 
 }
