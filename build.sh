@@ -20,9 +20,10 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
 	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
-	fonts-liberation fonts-freefont-ttf xsettingsd openssh-server"
+	fonts-liberation fonts-freefont-ttf xsettingsd openssh-server dbus
+	libnotify-bin python3-gi gir1.2-glib-2.0 sway foot"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
-	x11-utils openbox libxft-dev"
+	x11-utils openbox libxft-dev xfce4-terminal dbus"
 SCREENSHOT_PACKAGES="attr xvfb xdotool x11-apps imagemagick"
 FUZZ_PACKAGES="clang"
 MATRIX_PACKAGES="python3 xvfb xdotool dbus xterm rxvt-unicode alacritty kitty

@@ -1,5 +1,9 @@
 #include "LocalDirSetting.h"
 
+#include <string.h>
+
+#include <atomic>
+
 #include <Beep.h>
 #include <Errors.h>
 #include <Entry.h>
@@ -14,12 +18,15 @@
 static const char* const kUserFileName = "local-dir";
 
 
-// The text ends at the first NUL of what was read, or after it all.
+// The text ends at the first NUL of what was read, or after it all;
+// what was read holds one byte more than the longest text kept.
 static status_t
 TakeText(ssize_t bytesRead, char* buffer, BString& destination)
 {
 	if (bytesRead < 0)
 		return bytesRead;
+	if (strnlen(buffer, bytesRead) > (size_t)LocalDirSetting::kMaxLength)
+		return B_NAME_TOO_LONG;
 	buffer[bytesRead] = '\0';
 	destination = buffer;
 	return B_OK;
@@ -38,9 +45,17 @@ LocalDirSetting::Read(const entry_ref& executable, BString& destination)
 	const
 {
 	BNode node(&executable);
-	if (_KeptPerUser(node) && _ReadUserFile(destination) == B_OK)
-		return B_OK;
-	return _ReadAttribute(node, destination);
+	if (_KeptPerUser(node)) {
+		status_t status = _ReadUserFile(destination);
+		if (status == B_OK)
+			return B_OK;
+		if (status == B_NAME_TOO_LONG)
+			_TellTooLong(executable, true);
+	}
+	status_t status = _ReadAttribute(node, destination);
+	if (status == B_NAME_TOO_LONG)
+		_TellTooLong(executable, false);
+	return status;
 }
 
 
@@ -66,16 +81,44 @@ void
 LocalDirSetting::_TellNotKept(const entry_ref& executable, bool perUser,
 	status_t status, const BString& reason) const
 {
+	BString message("cannot keep the Local dir ");
+	message << _Place(executable, perUser) << ": "
+		<< (reason.Length() > 0 ? reason.String() : status_text(status));
+	report_error(fProfile.displayName, message.String());
+}
+
+
+// The application and the window's field both read the value: each
+// place is named once a run.
+void
+LocalDirSetting::_TellTooLong(const entry_ref& executable, bool perUser)
+	const
+{
+	static std::atomic<bool> sToldUserFile(false);
+	static std::atomic<bool> sToldAttribute(false);
+	if ((perUser ? sToldUserFile : sToldAttribute).exchange(true))
+		return;
+	BString message("the Local dir kept ");
+	message << _Place(executable, perUser)
+		<< " is longer than a folder name can be (more than " << kMaxLength
+		<< " bytes), so it is not used; enter the folder again in the "
+		"settings window";
+	report_error(fProfile.displayName, message.String());
+}
+
+
+// "in" the user's own file, "on" the executable that carries it.
+BString
+LocalDirSetting::_Place(const entry_ref& executable, bool perUser) const
+{
 	BPath place;
 	if (perUser)
 		GetUserFile(place);
 	else
 		place.SetTo(&executable);
-	BString message("cannot keep the Local dir ");
-	message << (perUser ? "in " : "on ")
-		<< (place.Path() != NULL ? place.Path() : "") << ": "
-		<< (reason.Length() > 0 ? reason.String() : status_text(status));
-	report_error(fProfile.displayName, message.String());
+	BString text(perUser ? "in " : "on ");
+	text << (place.Path() != NULL ? place.Path() : "");
+	return text;
 }
 
 
@@ -114,9 +157,9 @@ status_t
 LocalDirSetting::_ReadAttribute(const BNode& executable,
 	BString& destination) const
 {
-	char buffer[kReadLimit + 1];
+	char buffer[kMaxLength + 2];
 	return TakeText(executable.ReadAttr(fProfile.localDirAttribute,
-		B_STRING_TYPE, 0, buffer, kReadLimit), buffer, destination);
+		B_STRING_TYPE, 0, buffer, kMaxLength + 1), buffer, destination);
 }
 
 
@@ -136,8 +179,9 @@ LocalDirSetting::_ReadUserFile(BString& destination) const
 	if (!file.IsFile())
 		return B_ENTRY_NOT_FOUND;
 
-	char buffer[kReadLimit + 1];
-	return TakeText(file.ReadAt(0, buffer, kReadLimit), buffer, destination);
+	char buffer[kMaxLength + 2];
+	return TakeText(file.ReadAt(0, buffer, kMaxLength + 1), buffer,
+		destination);
 }
 
 

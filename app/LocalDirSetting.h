@@ -17,11 +17,16 @@ class BPath;
 // as the default.
 class LocalDirSetting {
 public:
-	static const int32 kReadLimit = 4095;
+	// The longest text kept, what can be a folder's name. A longer
+	// value, stored by some other means, is not used, not even in part:
+	// its first bytes may name another folder.
+	static const int32 kMaxLength = 4095;
 
 	LocalDirSetting(const HandlerProfile& profile);
 
-	// Leaves the destination unchanged when there is nothing to read.
+	// Leaves the destination unchanged when there is nothing to read, or
+	// only a value too long to use, which standard error is told of once.
+	// The user's own value too long, the executable's default is used.
 	status_t Read(const entry_ref& executable, BString& destination) const;
 	// Stores a non-empty text, removes the value for an empty one; a
 	// failed or short write sounds the beep.
@@ -36,6 +41,8 @@ private:
 	bool _KeptPerUser(const BNode& executable) const;
 	void _TellNotKept(const entry_ref& executable, bool perUser,
 		status_t status, const BString& reason) const;
+	void _TellTooLong(const entry_ref& executable, bool perUser) const;
+	BString _Place(const entry_ref& executable, bool perUser) const;
 	status_t _ReadAttribute(const BNode& executable,
 		BString& destination) const;
 	status_t _ReadUserFile(BString& destination) const;

@@ -9,17 +9,21 @@
 
 
 static void
-BM_Rewrite(benchmark::State& state)
+BM_Rewrite(benchmark::State& state, const HandlerProfile* profile,
+	const char* url)
 {
-	UrlRewriter rewriter(kHaulportProfile);
+	UrlRewriter rewriter(*profile);
 	CommandLine command;
 	for (auto _ : state) {
-		benchmark::DoNotOptimize(rewriter.Rewrite(
-			"ftp://guest:secret@ftp.example.org:2121/pub/x?y", command));
+		benchmark::DoNotOptimize(rewriter.Rewrite(url, command));
 		benchmark::DoNotOptimize(command.WordAt(0));
 	}
 }
-BENCHMARK(BM_Rewrite);
+BENCHMARK_CAPTURE(BM_Rewrite, ftp, &kHaulportProfile,
+	"ftp://guest:secret@ftp.example.org:2121/pub/x?y");
+// The checks of every name ssh would hand to its config's commands.
+BENCHMARK_CAPTURE(BM_Rewrite, ssh, &kKeywayProfile,
+	"ssh://guest;fingerprint=ssh-ed25519-c1-b1:secret@host.example.org:2222/x");
 
 
 static void

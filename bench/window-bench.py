@@ -69,8 +69,13 @@ def launch(command, env):
                     and event.parent == root:
                 windows.append(event.window)
         for window in windows:
+            # Timed to when the picture was asked for: reading it back
+            # takes the bench longer the larger the window is, a 2x
+            # window four times as long, and that time is not the
+            # program's.
+            asked = time.perf_counter()
             if painted(window):
-                return (time.perf_counter() - start) * 1000, process
+                return (asked - start) * 1000, process
         time.sleep(0.0002)
     process.kill()
     process.wait()

@@ -18,6 +18,13 @@ static const float kLabelGap = 5.0f;
 // or narrower panel its right edge keeps its distance to the panel's.
 static const BRect kFieldFrame(5, 60, 318, 80);
 static const float kFirstStartWidth = 325.0f;
+// Below the field's frame, above the note's text.
+static const float kNoteGap = 2.0f;
+
+enum {
+	kMsgLocalDirChanged = 'ldch',
+	kMsgLocalDirRefused = 'ldrf',
+};
 
 
 EditView::EditView(const HandlerProfile& profile, entry_ref ref)
@@ -27,7 +34,8 @@ EditView::EditView(const HandlerProfile& profile, entry_ref ref)
 	fProfile(profile),
 	fRef(ref),
 	fIcon(NULL),
-	fLocalDirControl(NULL)
+	fLocalDirControl(NULL),
+	fShowsTooLong(false)
 {
 }
 
@@ -41,7 +49,17 @@ EditView::~EditView()
 void
 EditView::MessageReceived(BMessage* message)
 {
-	BBox::MessageReceived(message);
+	switch (message->what) {
+		case kMsgLocalDirRefused:
+			_ShowTooLong(true);
+			break;
+		case kMsgLocalDirChanged:
+			_ShowTooLong(false);
+			break;
+		default:
+			BBox::MessageReceived(message);
+			break;
+	}
 }
 
 
@@ -68,7 +86,12 @@ EditView::_BuildField()
 		kLocalDirLabel, "", NULL, B_FOLLOW_LEFT_RIGHT,
 		B_WILL_DRAW | B_NAVIGABLE);
 	fLocalDirControl->SetDivider(labelWidth + kLabelGap);
+	// What the field holds is what the next script's cd gets, whole.
+	fLocalDirControl->TextView()->SetMaxBytes(LocalDirSetting::kMaxLength);
+	fLocalDirControl->SetModificationMessage(new BMessage(kMsgLocalDirChanged));
+	fLocalDirControl->SetRefusalMessage(new BMessage(kMsgLocalDirRefused));
 	AddChild(fLocalDirControl);
+	fLocalDirControl->SetTarget(this);
 }
 
 
@@ -146,7 +169,37 @@ EditView::Draw(BRect updateRect)
 		FillRect(iconRect, B_SOLID_HIGH);
 	}
 
+	if (fShowsTooLong)
+		_DrawTooLong();
+
 	BBox::Draw(updateRect);
+}
+
+
+// The beep alone does not say why the text was not taken: the panel says
+// it under the field until the field's text changes.
+void
+EditView::_ShowTooLong(bool show)
+{
+	if (show == fShowsTooLong)
+		return;
+	fShowsTooLong = show;
+	Invalidate();
+}
+
+
+void
+EditView::_DrawTooLong()
+{
+	font_height height;
+	GetFontHeight(&height);
+	BRect field = fLocalDirControl->Frame();
+	SetDrawingMode(B_OP_OVER);
+	SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
+	BString note("Not taken: a folder name is at most ");
+	note << LocalDirSetting::kMaxLength << " bytes.";
+	DrawString(note.String(), BPoint(field.left,
+		field.bottom + kNoteGap + height.ascent));
 }
 
 

@@ -28,12 +28,15 @@ private:
 	void Init();
 	void _BuildField();
 	void _FocusField();
+	void _ShowTooLong(bool show);
+	void _DrawTooLong();
 
 	const HandlerProfile& fProfile;
 	entry_ref fRef;
 	BBitmap* fIcon;
 	BTextControl* fLocalDirControl;
 	BString fLocalDirAsRead;
+	bool fShowsTooLong;
 };
 
 #endif

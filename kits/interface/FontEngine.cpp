@@ -352,19 +352,23 @@ FontEngine::RenderString(const char* string, int32 length, float size,
 		return 0.0f;
 	bool visible = size >= 1.0f && size <= kMaxRenderSize
 		&& fabsf(x) < 1e7f && fabsf(y) < 1e7f;
-	float scale = size / fFace->face->units_per_EM;
+	// Each glyph goes where StringWidth() puts the text before it: the
+	// advances are summed in font units and scaled once, as a float sum
+	// would drift from it by pixels within a few thousand glyphs.
+	double scale = (double)size / fFace->face->units_per_EM;
 	int32 baseline = (int32)floorf(y + 0.5f);
-	float pen = 0.0f;
+	int64 units = 0;
 	for (int32 offset = 0; offset < length;) {
 		uint32 codePoint = next_code_point(string, length, &offset);
 		const GlyphImage* glyph = visible ? _Glyph(codePoint, size) : NULL;
 		if (glyph != NULL && glyph->width > 0 && glyph->height > 0) {
-			int32 left = (int32)floorf(x + pen + 0.5f) + glyph->left;
+			double pen = (double)x + (double)units * scale;
+			int32 left = (int32)floor(pen + 0.5) + glyph->left;
 			sink(*glyph, left, baseline - glyph->top);
 		}
-		pen += _AdvanceUnits(codePoint) * scale;
+		units += _AdvanceUnits(codePoint);
 	}
-	return pen;
+	return (float)((double)units * scale);
 }
 
 

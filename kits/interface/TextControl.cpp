@@ -38,8 +38,10 @@ public:
 		int32 length = TextLength();
 		std::string before(Text(), length);
 		BTextView::KeyDown(bytes, numBytes);
-		if (before != Text())
+		if (before != Text()) {
 			fChanged = true;
+			fControl->_Tell(fControl->fModificationMessage);
+		}
 	}
 
 	// Coming in by the keyboard selects the whole text; a click then
@@ -71,6 +73,11 @@ public:
 protected:
 	virtual bool _WantsNavigationKey(char) const { return false; }
 
+	virtual void _TextRefused()
+	{
+		fControl->_Tell(fControl->fRefusalMessage);
+	}
+
 private:
 	BTextControl* fControl;
 	bool fChanged;
@@ -84,7 +91,9 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	BControl(frame, name, label, message, resizingMode,
 		flags & ~(uint32)B_NAVIGABLE),
 	fDivider(0.0f),
-	fText(NULL)
+	fText(NULL),
+	fModificationMessage(NULL),
+	fRefusalMessage(NULL)
 {
 	if (Label()[0] != '\0')
 		fDivider = StringWidth(Label()) + kLabelSpacing;
@@ -101,6 +110,8 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
+	delete fModificationMessage;
+	delete fRefusalMessage;
 }
 
 
@@ -213,6 +224,45 @@ BTextView*
 BTextControl::TextView() const
 {
 	return fText;
+}
+
+
+void
+BTextControl::SetModificationMessage(BMessage* message)
+{
+	delete fModificationMessage;
+	fModificationMessage = message;
+}
+
+
+BMessage*
+BTextControl::ModificationMessage() const
+{
+	return fModificationMessage;
+}
+
+
+void
+BTextControl::SetRefusalMessage(BMessage* message)
+{
+	delete fRefusalMessage;
+	fRefusalMessage = message;
+}
+
+
+BMessage*
+BTextControl::RefusalMessage() const
+{
+	return fRefusalMessage;
+}
+
+
+// Invoke() without a message would send the control's own.
+void
+BTextControl::_Tell(BMessage* message)
+{
+	if (message != NULL)
+		Invoke(message);
 }
 
 

@@ -8,7 +8,11 @@ class BTextView;
 
 // A label and, right of the divider, a one-line text field held in a
 // child text view, which takes the keyboard focus for the control. Enter
-// in the field, or leaving it after a change, invokes the control.
+// in the field, or leaving it after a change, invokes the control. The
+// modification message goes out after every change the user makes to
+// the text, the refusal message when typed or pasted text was refused
+// for the text view's byte limit (SetMaxBytes()); both go where the
+// control's own message goes, and the control owns them.
 class BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label,
@@ -29,6 +33,11 @@ public:
 	float Divider() const;
 	BTextView* TextView() const;
 
+	void SetModificationMessage(BMessage* message);
+	BMessage* ModificationMessage() const;
+	void SetRefusalMessage(BMessage* message);
+	BMessage* RefusalMessage() const;
+
 	static const float kFieldInset;
 
 private:
@@ -36,9 +45,12 @@ private:
 	friend class TextInput;
 
 	void _LayoutTextView();
+	void _Tell(BMessage* message);
 
 	float fDivider;
 	TextInput* fText;
+	BMessage* fModificationMessage;
+	BMessage* fRefusalMessage;
 };
 
 #endif

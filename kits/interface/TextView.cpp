@@ -2,9 +2,11 @@
 
 #include <ctype.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <Beep.h>
 #include <DisplayBackend.h>
 #include <Message.h>
 #include <Window.h>
@@ -27,6 +29,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	fScrollX(0.0f),
 	fTracking(false),
 	fTrackAnchor(0),
+	fMaxBytes(INT32_MAX),
 	fLayoutValid(false)
 {
 	SetViewColor(ui_color(B_DOCUMENT_BACKGROUND_COLOR));
@@ -323,6 +326,12 @@ BTextView::Insert(const char* text, int32 length)
 	if (text == NULL || length <= 0)
 		return;
 	length = (int32)strnlen(text, length);
+	int64 kept = (int64)TextLength() - (fSelectionEnd - fSelectionStart);
+	if (kept + length > fMaxBytes) {
+		beep();
+		_TextRefused();
+		return;
+	}
 	Delete();
 	fText.insert((size_t)fSelectionStart, text, (size_t)length);
 	fSelectionStart = fSelectionEnd = fSelectionStart + length;
@@ -424,6 +433,26 @@ BTextView::Paste()
 	if (text != NULL && length > 0)
 		Insert(text, length);
 	free(text);
+}
+
+
+void
+BTextView::SetMaxBytes(int32 max)
+{
+	fMaxBytes = max_c(max, (int32)0);
+}
+
+
+int32
+BTextView::MaxBytes() const
+{
+	return fMaxBytes;
+}
+
+
+void
+BTextView::_TextRefused()
+{
 }
 
 

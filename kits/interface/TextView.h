@@ -50,6 +50,12 @@ public:
 	void Copy();
 	void Paste();
 
+	// Typed, pasted and inserted text that would make the text longer
+	// than max bytes is refused whole, with a beep. SetText() is not
+	// bound by it.
+	void SetMaxBytes(int32 max);
+	int32 MaxBytes() const;
+
 	void MakeEditable(bool editable = true);
 	bool IsEditable() const;
 	void MakeSelectable(bool selectable = true);
@@ -70,6 +76,8 @@ public:
 
 protected:
 	virtual bool _WantsNavigationKey(char key) const;
+	// Host: text was refused for the byte limit, after the beep.
+	virtual void _TextRefused();
 
 private:
 	// The modifiers of the event being handled.
@@ -108,6 +116,7 @@ private:
 	float fScrollX;
 	bool fTracking;
 	int32 fTrackAnchor;
+	int32 fMaxBytes;
 
 	mutable std::vector<Line> fLines;
 	mutable bool fLayoutValid;

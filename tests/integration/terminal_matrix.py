@@ -17,10 +17,16 @@ os.environ.setdefault("MOSSGATE_BUILD_DIR", os.path.abspath(
     sys.argv[1] if len(sys.argv) > 1 else "build"))
 
 from harness import wait_for  # noqa: E402
-from terminals import (TerminalBox, start_display,  # noqa: E402
-                       window_titles)
+from terminals import (TerminalBox, session_bus,  # noqa: E402
+                       start_display, window_titles)
 
-TITLE = "Haulport 'q' $x"
+# A name a copy of the program may have: konsole's profile settings,
+# $(), backquotes, a line break, C0 and C1 controls and a byte that is
+# not UTF-8. The window shows it as text, and nothing in it runs.
+TITLE = ("Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED) `touch PWNED`"
+         " 'q'=\"\n\x1b[31m\u009b32m\udcff")
+SHOWN = ("Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED) `touch PWNED`"
+         " 'q'=\"[31m32m\ufffd")
 
 # Name, the files the package puts on PATH, what the alternative points to,
 # and the title the emulator shows around the one it is given.
@@ -47,18 +53,6 @@ EMULATORS = [
 ]
 
 
-def session_bus(box):
-    """A session bus of the case's own: (process id, address)."""
-    out = subprocess.run(
-        ["dbus-daemon", "--session", "--fork", "--print-address=1",
-         "--print-pid=1", "--address=unix:tmpdir=" + box.root],
-        capture_output=True, text=True, timeout=20,
-        env={"PATH": "/usr/bin:/bin", "HOME": box.root,
-             "DISPLAY": box.display, "LANG": "C.UTF-8",
-             "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
-    return int(out[1]), out[0]
-
-
 def run_case(emulator, files, alternative, shown, way):
     server, display = start_display()
     box = TerminalBox(display)
@@ -79,24 +73,27 @@ def run_case(emulator, files, alternative, shown, way):
             [os.path.join(os.environ["MOSSGATE_BUILD_DIR"],
                           "mossgate-terminal"), "-t", TITLE, script],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE, start_new_session=True, text=True)
+            stderr=subprocess.PIPE, start_new_session=True, text=True,
+            cwd=box.root)
         _, stderr = process.communicate(timeout=60)
         seconds = time.monotonic() - started
         ran = wait_for(lambda: os.path.exists(canary), 15)
-        wanted = shown.format(TITLE)
+        wanted = shown.format(SHOWN)
         titles = wait_for(lambda: [t for t in window_titles(display)
-                                   if TITLE in t], 10) or []
+                                   if "Haulport" in t], 10) or []
         if process.returncode != 0:
             said = " ".join(stderr.split())
-            said = said.split(TITLE + "\":", 1)[-1].split(" Install xterm")[0]
+            said = said.split(SHOWN + "\":", 1)[-1].split(" Install xterm")[0]
             return "fails (%.1f s): %s" % (seconds, said.strip()[:200])
         if not ran:
             return "no script ran; windows: %s" % titles
+        if any("PWNED" in leaves for _, _, leaves in os.walk(box.root)):
+            return "RAN A COMMAND FROM THE TITLE"
         if wanted not in titles:
             return "ran, title %s" % (titles or "not shown")
         result = "works (%.1f s)" % seconds
-        if wanted != TITLE:
-            result += ", titled \"%s\"" % wanted.replace(TITLE, "T")
+        if wanted != SHOWN:
+            result += ", titled \"%s\"" % wanted.replace(SHOWN, "T")
         if stderr.strip():
             result += "; said: " + " ".join(stderr.split())[:160]
         return result

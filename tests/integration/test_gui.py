@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, SandboxTest,
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, Sandbox, SandboxTest,
                      exit_status, read_frame, start_window, wait_for,
                      write_frame)
 
@@ -356,6 +356,60 @@ class WindowTest(SandboxTest):
         program = os.path.join(self.box.bin, "Haulport")
         self.assertEqual(os.getxattr(program, "user.haulport:dir"),
                          b"/srv/abc+/srv/abc+\0")
+
+    def test_local_dir_holds_at_most_a_folder_name(self):
+        """Past 4095 bytes a key or a paste is refused whole, with a beep
+        and a note under the field; what the field holds is saved whole."""
+        # The executable must hold a value that long: tmpfs does, ext4's
+        # attributes stop at about 4000 bytes.
+        if not os.path.isdir("/dev/shm"):
+            self.skipTest("needs /dev/shm for a 4 KB attribute")
+        self.box = Sandbox(base="/dev/shm")
+        self.addCleanup(self.box.close)
+        shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"),
+                        os.path.join(self.box.root, "share", "icons"))
+        text = "/" + "x" * 4093
+        clipboard = subprocess.Popen(
+            ["xclip", "-quiet", "-selection", "clipboard", "-i"],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.addCleanup(clipboard.wait)
+        self.addCleanup(clipboard.kill)
+        clipboard.stdin.write(text.encode())
+        clipboard.stdin.close()
+        self.assertTrue(wait_for(lambda: subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+            timeout=5).stdout == text.encode(), 5))
+
+        beeps = os.path.join(self.box.records, "beeps")
+        def beeped():
+            if not os.path.exists(beeps):
+                return 0
+            with open(beeps) as f:
+                return len(f.read().split())
+
+        def note():
+            return sum(1 for row in self.desktop.pixels(window, 0, 110, 337,
+                                                        14)
+                       for pixel in row if max(pixel) < 100)
+
+        process, window = self.start("Haulport")
+        self.desktop.key("ctrl+v")
+        self.desktop.type("ab")
+        self.assertEqual(beeped(), 1)
+        self.assertGreater(note(), 50)
+        self.shot(window, "haulport-too-long")
+        self.desktop.key("ctrl+v")
+        self.assertEqual(beeped(), 2)
+        self.desktop.key("BackSpace")
+        self.assertEqual(note(), 0)
+        self.desktop.type("y")
+        self.assertEqual((beeped(), note()), (2, 0))
+        self.desktop.key("ctrl+q")
+        self.finish(process)
+        program = os.path.join(self.box.bin, "Haulport")
+        self.assertEqual(os.getxattr(program, "user.haulport:dir"),
+                         (text + "y").encode() + b"\0")
 
     def test_local_dir_editing(self):
         process, window = self.start("Haulport")

@@ -643,13 +643,22 @@ class FrameFileTest(SandboxTest):
 
 
 class LocalDirTest(SandboxTest):
+    # What is stored, and what the script's cd gets; None for a value
+    # longer than a folder name can be, which is not used, not even its
+    # first bytes, and is named on standard error.
     CASES = [
         (b"abc\0", "abc"),
         (b"abc", "abc"),
         (b"ab\0cd\0", "ab"),
-        (b"x" * 5000, "x" * 4095),
+        (b"x" * 4095 + b"\0", "x" * 4095),
+        (b"x" * 4095, "x" * 4095),
+        (b"x" * 4096, None),
+        (b"x" * 5000 + b"\0", None),
         (b"\0", ""),
     ]
+    TOO_LONG = (b"Haulport: the Local dir kept on %s is longer than a folder "
+                b"name can be (more than 4095 bytes), so it is not used; "
+                b"enter the folder again in the settings window\n")
 
     def test_read_and_left_as_it_is(self):
         # A run that changes nothing writes nothing back.
@@ -667,9 +676,12 @@ class LocalDirTest(SandboxTest):
                 result = box.run(program, "ftp://h")
                 self.assertEqual(exit_status(result), 0, result.stderr)
                 with open(os.path.join(box.script_folder("Haulport"), "1")) as f:
-                    self.assertEqual(f.read().split("\n")[1], "cd " + local_dir)
+                    self.assertEqual(f.read().split("\n")[1],
+                                     "cd " + (local_dir or ""))
                 self.assertEqual(os.getxattr(program, "user.haulport:dir"),
                                  stored)
+                self.assertEqual(result.stderr, b"" if local_dir is not None
+                                 else self.TOO_LONG % program.encode())
 
 
 class ResourcesTest(unittest.TestCase):

@@ -293,10 +293,15 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
         self.assertEqual(os.getxattr(program, ATTRIBUTE), b"/srv/shared\0")
 
     def test_own_value_comes_before_the_default(self):
+        # One too long to be a folder name is not used: the default is.
+        long_value = b"/home/me/" + b"x" * 4087
         for stored, line in [(b"/home/me/dl\0", "cd /home/me/dl"),
                              (b"/home/me/dl", "cd /home/me/dl"),
-                             (b"", "cd ")]:
-            with self.subTest(stored=stored):
+                             (b"", "cd "),
+                             (long_value[:-1] + b"\0",
+                              "cd " + long_value[:-1].decode()),
+                             (long_value + b"\0", "cd /srv/shared")]:
+            with self.subTest(stored=stored[:20], size=len(stored)):
                 box, program = self.shared_program()
                 own = self.own_file(box)
                 os.makedirs(os.path.dirname(own))
@@ -307,6 +312,10 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
                 self.assertEqual(script_line(box, 1), line)
                 with open(own, "rb") as f:
                     self.assertEqual(f.read(), stored)
+                told = (b"Haulport: the Local dir kept in %s is longer than"
+                        % own.encode())
+                self.assertEqual(result.stderr.startswith(told),
+                                 line == "cd /srv/shared", result.stderr)
 
     def test_own_pipe_counts_as_no_value(self):
         box, program = self.shared_program()

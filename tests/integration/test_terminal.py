@@ -5,6 +5,7 @@ opens, a dialog says why."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -12,7 +13,7 @@ import unittest
 
 from harness import (RECORD_ALERT, TRUST_LAYOUT, program_path, trust_cases,
                      wait_for)
-from terminals import TerminalBox, start_display, wait_title
+from terminals import TerminalBoxTest, wait_title
 
 # Prints what sakura printed when it was called with the x-terminal-emulator
 # convention, and fails the way it did.
@@ -32,6 +33,22 @@ exit 2
 
 DIALOG = "%s: no terminal window"
 
+# An emulator that never gets round to starting the command.
+SLOW = "#!/bin/sh\nsleep 30\n"
+
+# Names a copy of a program may have, with what the window must show:
+# the name as text, with control characters left out and bytes that are
+# not UTF-8 shown as U+FFFD. $(...), backquotes and konsole's profile
+# settings run nothing.
+HOSTILE_TITLES = [
+    ("Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED)",
+     "Haulport;Environment=BASH_ENV=$(touch${IFS}PWNED)"),
+    ("Haul`touch PWNED`port=1 'q\" $HOME", "Haul`touch PWNED`port=1 'q\" $HOME"),
+    ("Haul\nport\x1b]0;evil\x07\x1b[31m", "Haulport]0;evil[31m"),
+    ("Haul\u009b31mport\u0085\u009d0;x\u009c", "Haul31mport0;x"),
+    ("Haul\udcffport\udc9b", "Haul\ufffdport\ufffd"),
+]
+
 
 def read_record(path):
     """What a recording dialog tool wrote, or "" while it has not."""
@@ -43,20 +60,7 @@ def read_record(path):
 TITLE = "Haul 'port\" $HOME;x"
 
 
-class TerminalTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.display = start_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.kill()
-        cls.server.wait()
-
-    def setUp(self):
-        self.box = TerminalBox(self.display)
-        self.addCleanup(self.box.close)
-
+class TerminalTest(TerminalBoxTest):
     def fake(self, name, text):
         folder = tempfile.mkdtemp(prefix="fake-", dir=self.box.root)
         os.chmod(folder, 0o755)
@@ -245,6 +249,56 @@ class TerminalTest(unittest.TestCase):
             title, text = f.read().decode().split("\0")[:-1]
         self.assertEqual(title, "named: no terminal window")
         self.assertEqual("mossgate-terminal: %s\n" % text, result.stderr)
+
+    def test_a_title_is_only_text_in_every_emulator(self):
+        for emulator in ("xterm", "sakura", "lxterminal", "xfce4-terminal"):
+            folder = self.box.folder(emulator + "-hostile",
+                                     {emulator: shutil.which(emulator)})
+            for number, (title, shown) in enumerate(HOSTILE_TITLES):
+                with self.subTest(emulator=emulator, title=shown):
+                    here = tempfile.mkdtemp(dir=self.box.root)
+                    script, canary = self.box.script("hostile %d" % number,
+                                                     folder=here)
+                    # Each window's own title: the case's number in front.
+                    name = "%s %d %s" % (emulator, number, title)
+                    result, _ = self.box.stand_in(
+                        name, script, self.box.env([folder],
+                                                   TERMINAL=emulator),
+                        cwd=here)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    wanted = "%s %d %s" % (emulator, number, shown)
+                    self.assertEqual(wait_title(
+                        self.display, lambda t: t == wanted), wanted)
+                    self.assertTrue(wait_for(lambda: os.path.exists(canary),
+                                             20))
+                    for folder_looked in (here, self.box.root):
+                        self.assertNotIn("PWNED", os.listdir(folder_looked))
+
+    def test_a_signal_leaves_nothing_behind(self):
+        folder, _ = self.fake("slow", SLOW)
+        for caught in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=caught.name):
+                temporary = tempfile.mkdtemp(dir=self.box.root)
+                script, _ = self.box.script("signal")
+                process = subprocess.Popen(
+                    [program_path("mossgate-terminal"), "-t", "signal",
+                     script],
+                    env=self.box.env([folder], TERMINAL="slow",
+                                     TMPDIR=temporary),
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL, start_new_session=True)
+                self.addCleanup(self.end_group, process)
+                # Waiting for the emulator: its marker's folder is there.
+                self.assertTrue(wait_for(lambda: os.listdir(temporary), 10))
+                process.send_signal(caught)
+                self.assertEqual(process.wait(timeout=10), -caught)
+                self.assertEqual(os.listdir(temporary), [])
+
+    def end_group(self, process):
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
     def test_help(self):
         for program, usage in [

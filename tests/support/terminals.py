@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 from harness import program_path, sanitizer_options, wait_for
 
@@ -108,7 +109,8 @@ class TerminalBox:
         env.update({k: v for k, v in extra.items() if v is not None})
         return env
 
-    def stand_in(self, title, script, env, stand_in=None, timeout=60):
+    def stand_in(self, title, script, env, stand_in=None, timeout=60,
+                 cwd=None):
         """Runs the stand-in as the programs do; returns the result and
         the seconds it took."""
         started = time.monotonic()
@@ -116,13 +118,44 @@ class TerminalBox:
             result = subprocess.run(
                 [stand_in or program_path("mossgate-terminal"), "-t", title,
                  script], env=env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=err, timeout=timeout)
+                stdout=subprocess.DEVNULL, stderr=err, timeout=timeout,
+                cwd=cwd)
             err.seek(0)
             result.stderr = err.read().decode(errors="replace")
         return result, time.monotonic() - started
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class TerminalBoxTest(unittest.TestCase):
+    """Cases on one private X server of the class's own, each with a box
+    of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.display = start_display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.kill()
+        cls.server.wait()
+
+    def setUp(self):
+        self.box = TerminalBox(self.display)
+        self.addCleanup(self.box.close)
+
+
+def session_bus(box):
+    """A session bus of the box's own: (process id, address)."""
+    out = subprocess.run(
+        ["dbus-daemon", "--session", "--fork", "--print-address=1",
+         "--print-pid=1", "--address=unix:tmpdir=" + box.root],
+        capture_output=True, text=True, timeout=20,
+        env={"PATH": "/usr/bin:/bin", "HOME": box.root,
+             "DISPLAY": box.display or "", "LANG": "C.UTF-8",
+             "XDG_RUNTIME_DIR": box.runtime}).stdout.split()
+    return int(out[1]), out[0]
 
 
 def window_titles(display):
@@ -135,10 +168,28 @@ def window_titles(display):
     for window in result.stdout.split():
         name = subprocess.run(["xdotool", "getwindowname", window],
                               env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
-                              capture_output=True, text=True, timeout=20)
+                              capture_output=True, timeout=20)
         if name.returncode == 0:
-            titles.append(name.stdout.rstrip("\n"))
+            titles.append(compound_text(name.stdout.rstrip(b"\n")))
     return titles
+
+
+def compound_text(name):
+    """A window name as text. xdotool hands over the bytes of the name
+    property: UTF-8 from most emulators, COMPOUND_TEXT from xterm, which
+    is Latin-1 with the characters beyond it in UTF-8 between ESC % G and
+    ESC % @."""
+    def outside(part):
+        try:
+            return part.decode()
+        except UnicodeDecodeError:
+            return part.decode("latin-1")
+    parts = name.split(b"\x1b%G")
+    text = outside(parts[0])
+    for part in parts[1:]:
+        utf8, _, rest = part.partition(b"\x1b%@")
+        text += utf8.decode(errors="replace") + outside(rest)
+    return text
 
 
 def wait_title(display, wanted, timeout=20):

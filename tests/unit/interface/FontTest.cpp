@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include <Font.h>
 #include <FontEngine.h>
@@ -174,4 +175,34 @@ TEST(FontTest, GlyphsAreRenderedWithinTheirAdvance)
 	EXPECT_EQ(glyphs, 2);
 	EXPECT_NEAR(width, be_plain_font->StringWidth("WW"), 1e-3);
 	EXPECT_LE(rightmost, 10 + (int32)width + 2);
+}
+
+
+// A field scrolled to the end of a long text draws it from far left of
+// the view: the last glyphs still land where the text's measured width
+// puts them, as they would at the end of a short text.
+TEST(FontTest, LongTextEndsWhereItsWidthSays)
+{
+	FontEngine* engine = font_engine(BFont::kPlainFamily);
+	for (int32 count : { 10, 4095, 100000 }) {
+		SCOPED_TRACE(count);
+		std::string text(count, 'W');
+		text += "ab";
+		float prefix = engine->StringWidth(text.c_str(), count, 12.0f);
+		float x = 200.0f - prefix;
+		std::vector<int32> tail;
+		float width = engine->RenderString(text.c_str(), (int32)text.size(),
+			12.0f, x, 20.0f, [&](const GlyphImage&, int32 left, int32) {
+				tail.push_back(left);
+			});
+		std::vector<int32> alone;
+		engine->RenderString("ab", 2, 12.0f, x + prefix, 20.0f,
+			[&](const GlyphImage&, int32 left, int32) {
+				alone.push_back(left);
+			});
+		ASSERT_GE(tail.size(), 2u);
+		EXPECT_EQ(std::vector<int32>(tail.end() - 2, tail.end()), alone);
+		EXPECT_FLOAT_EQ(width, engine->StringWidth(text.c_str(),
+			(int32)text.size(), 12.0f));
+	}
 }

@@ -118,6 +118,21 @@ public:
 	}
 	virtual ~FieldWindow() { RemoveHandler(&fSync); }
 
+	// Shows the window, the field focused with a selection, and types.
+	void Type(const char* clipboard, int32 start, int32 end,
+		const std::vector<Key>& keys)
+	{
+		if (clipboard != NULL)
+			null_display_backend()->SetClipboardText(clipboard, -1);
+		fControl->MakeFocus(true);
+		fControl->TextView()->Select(start, end);
+		Show();
+		for (const Key& key : keys) {
+			BMessage message = KeyMessage(key.bytes.c_str(), key.modifiers);
+			PostMessage(&message);
+		}
+	}
+
 	BTextControl* fControl;
 	QueueSync fSync;
 };
@@ -134,18 +149,10 @@ protected:
 TEST_P(TextViewTest, KeysAndClipboardEditTheField)
 {
 	const EditCase& test = GetParam();
-	if (test.clipboard != NULL)
-		null_display_backend()->SetClipboardText(test.clipboard, -1);
 	FieldWindow* window = new FieldWindow(300);
 	BTextView* text = window->fControl->TextView();
 	window->fControl->SetText(test.initial);
-	window->fControl->MakeFocus(true);
-	text->Select(test.start, test.end);
-	window->Show();
-	for (const Key& key : test.keys) {
-		BMessage message = KeyMessage(key.bytes.c_str(), key.modifiers);
-		window->PostMessage(&message);
-	}
+	window->Type(test.clipboard, test.start, test.end, test.keys);
 	ASSERT_TRUE(window->fSync.Sync());
 	ASSERT_TRUE(window->Lock());
 	EXPECT_STREQ(text->Text(), test.text);
@@ -276,3 +283,99 @@ TEST_F(TextMouseTest, LongTextScrollsSideways)
 	EXPECT_GT(text->PointAt(text->TextLength()).x, textRect.right);
 	window->Quit();
 }
+
+
+namespace {
+
+// What a field of at most five bytes keeps of the keys, and how often it
+// said that it refused some.
+struct LimitCase {
+	const char* name;
+	const char* initial;
+	int32 start;
+	int32 end;
+	const char* clipboard;
+	std::vector<Key> keys;
+	const char* text;
+	int32 refusals;
+	int32 changes;
+};
+
+void
+PrintTo(const LimitCase& test, std::ostream* stream)
+{
+	*stream << test.name;
+}
+
+const LimitCase kLimitCases[] = {
+	{ "typing_stops_at_the_limit", "abc", 3, 3, NULL,
+		{ { "d", 0 }, { "e", 0 }, { "f", 0 } }, "abcde", 1, 2 },
+	{ "paste_past_it_is_refused_whole", "abc", 3, 3, "XYZ",
+		{ { "v", kCtrl } }, "abc", 1, 0 },
+	{ "selection_makes_room", "abcde", 1, 4, "XYZ", { { "v", kCtrl } },
+		"aXYZe", 0, 1 },
+	{ "bytes_not_characters", "abcd", 4, 4, NULL, { { "\xC3\xA9", 0 } },
+		"abcd", 1, 0 },
+	{ "deleting_makes_room", "abcde", 5, 5, NULL,
+		{ { "f", 0 }, { kBackspace, 0 }, { "f", 0 } }, "abcdf", 1, 2 },
+};
+
+enum {
+	kMsgRefused = 'rfsd',
+	kMsgChanged = 'chgd',
+};
+
+class Counter : public BHandler {
+public:
+	Counter() : BHandler("counter") {}
+
+	virtual void MessageReceived(BMessage* message)
+	{
+		if (message->what == kMsgRefused)
+			refusals++;
+		else if (message->what == kMsgChanged)
+			changes++;
+		else
+			BHandler::MessageReceived(message);
+	}
+
+	int32 refusals = 0;
+	int32 changes = 0;
+};
+
+class TextLimitTest : public testing::TestWithParam<LimitCase> {
+protected:
+	virtual void SetUp() { set_display_backend(null_display_backend()); }
+	virtual void TearDown() { set_display_backend(NULL); }
+};
+
+}
+
+
+TEST_P(TextLimitTest, KeepsAtMostMaxBytes)
+{
+	const LimitCase& test = GetParam();
+	FieldWindow* window = new FieldWindow(300);
+	Counter counter;
+	window->AddHandler(&counter);
+	BTextControl* control = window->fControl;
+	BTextView* text = control->TextView();
+	control->SetText(test.initial);
+	text->SetMaxBytes(5);
+	control->SetRefusalMessage(new BMessage(kMsgRefused));
+	control->SetModificationMessage(new BMessage(kMsgChanged));
+	control->SetTarget(&counter);
+	window->Type(test.clipboard, test.start, test.end, test.keys);
+	ASSERT_TRUE(window->fSync.Sync());
+	// The field's messages were posted behind the first sync.
+	ASSERT_TRUE(window->fSync.Sync());
+	ASSERT_TRUE(window->Lock());
+	EXPECT_STREQ(text->Text(), test.text);
+	EXPECT_EQ(counter.refusals, test.refusals);
+	EXPECT_EQ(counter.changes, test.changes);
+	window->RemoveHandler(&counter);
+	window->Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextLimitTest, testing::ValuesIn(kLimitCases),
+	CaseName<LimitCase>);
