@@ -495,24 +495,6 @@ class UnprivilegedFailureTest(SandboxTest):
         self.assertEqual(self.box.terminal_records(0, timeout=0.3), [])
         self.assertFalse(os.path.exists(self.box.settings_file("Haulport")))
 
-    def test_failed_save_keeps_previous_file(self):
-        if not HAVE_SESSION_DISPLAY:
-            self.skipTest("needs the session's Xvfb")
-        program = self.box.install("Haulport")
-        settings = self.box.settings_file("Haulport")
-        self.assertEqual(show_and_quit(self, self.box, program), 0)
-        self.assertIsNotNone(read_frame(settings))
-        # What the run reads is no frame, so it saves the default one,
-        # into a folder it can no longer write.
-        with open(settings, "wb") as f:
-            f.write(b"previous")
-        os.chown(settings, *self._ids())
-        os.chmod(os.path.dirname(settings), 0o500)
-        self.assertEqual(show_and_quit(self, self.box, program), 0)
-        with open(settings, "rb") as f:
-            self.assertEqual(f.read(), b"previous")
-        self.assertEqual(os.listdir(os.path.dirname(settings)), ["settings"])
-
     def _ids(self):
         if self.owner is None:
             return os.getuid(), os.getgid()

@@ -38,12 +38,15 @@ AVOIDED = [
 def traced_run(box, program, *args, **env):
     """The run's own system calls, one per line, and its exit status."""
     log = os.path.join(box.root, "trace")
-    command = ["strace", "-qq", "-o", log, program, *args]
+    # Every thread's: the display is opened in one of its own. Each line
+    # then starts with the thread's id.
+    command = ["strace", "-f", "-qq", "-o", log, program, *args]
     result = subprocess.run(command, env=box.env(**env), cwd=box.home,
                             stdin=subprocess.DEVNULL, capture_output=True,
                             timeout=30)
     with open(log, errors="replace") as f:
-        return f.read().splitlines(), result
+        return [re.sub(r"^\d+ +", "", line)
+                for line in f.read().splitlines()], result
 
 
 @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
