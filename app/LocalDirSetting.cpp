@@ -105,11 +105,12 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 	BNode node(&executable);
 	BString value(text);
 	bool perUser = _KeptPerUser(node);
-	status_t status = perUser ? _WriteUserFile(value)
+	BString reason;
+	status_t status = perUser ? _WriteUserFile(value, reason)
 		: _WriteAttribute(node, value);
 	if (status != B_OK) {
 		beep();
-		_TellNotKept(executable, perUser, status);
+		_TellNotKept(executable, perUser, status, reason);
 	}
 	return status;
 }
@@ -118,10 +119,11 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 // The beep alone does not say which folder was lost.
 void
 LocalDirSetting::_TellNotKept(const entry_ref& executable, bool perUser,
-	status_t status) const
+	status_t status, const BString& reason) const
 {
 	BString message("cannot keep the Local dir ");
-	message << _Place(executable, perUser) << ": " << status_text(status);
+	message << _Place(executable, perUser) << ": "
+		<< (reason.Length() > 0 ? reason.String() : status_text(status));
 	report_error(fProfile.displayName, message.String());
 }
 
@@ -282,7 +284,7 @@ LocalDirSetting::_WriteAttribute(BNode& executable, const BString& text)
 
 
 status_t
-LocalDirSetting::_WriteUserFile(const BString& text) const
+LocalDirSetting::_WriteUserFile(const BString& text, BString& reason) const
 {
 	BPath path;
 	status_t status = GetUserFile(path);
@@ -292,5 +294,6 @@ LocalDirSetting::_WriteUserFile(const BString& text) const
 		BEntry(path.Path()).Remove();
 		return B_OK;
 	}
-	return replace_file(path.Path(), text.String(), text.Length() + 1);
+	return replace_file(path.Path(), text.String(), text.Length() + 1,
+		&reason);
 }

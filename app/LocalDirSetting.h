@@ -44,7 +44,7 @@ public:
 private:
 	bool _KeptPerUser(const BNode& executable) const;
 	void _TellNotKept(const entry_ref& executable, bool perUser,
-		status_t status) const;
+		status_t status, const BString& reason) const;
 	void _TellTooLong(const entry_ref& executable, bool perUser) const;
 	BString _Place(const entry_ref& executable, bool perUser) const;
 	status_t _ReadAttribute(const BNode& executable,
@@ -52,7 +52,7 @@ private:
 	status_t _ReadUserFile(BString& destination) const;
 	status_t _ReadAdministratorsFile(BString& destination) const;
 	status_t _WriteAttribute(BNode& executable, const BString& text) const;
-	status_t _WriteUserFile(const BString& text) const;
+	status_t _WriteUserFile(const BString& text, BString& reason) const;
 
 	const HandlerProfile& fProfile;
 };

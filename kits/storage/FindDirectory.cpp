@@ -77,18 +77,19 @@ IsPrivateFolder(const char* path, mode_t forbidden)
 }
 
 
-// The user's cache folder: $XDG_CACHE_HOME, or ~/.cache.
+// A folder of the user's that an XDG variable names when it is an
+// absolute path, or else the one in the home folder.
 static status_t
-CacheFolder(std::string& folder)
+UserFolder(const char* variable, const char* inHome, std::string& folder)
 {
-	const char* cache = AbsoluteVariable("XDG_CACHE_HOME");
-	if (cache != NULL) {
-		folder = cache;
+	const char* value = AbsoluteVariable(variable);
+	if (value != NULL) {
+		folder = value;
 		return B_OK;
 	}
 	status_t status = HomeFolder(folder);
 	if (status == B_OK)
-		folder = HostPath::Join(folder, ".cache");
+		folder = HostPath::Join(folder, inHome);
 	return status;
 }
 
@@ -105,7 +106,7 @@ TempFolder(bool createIt, std::string& folder)
 	}
 
 	std::string cache;
-	status_t status = CacheFolder(cache);
+	status_t status = UserFolder("XDG_CACHE_HOME", ".cache", cache);
 	if (status != B_OK)
 		return status;
 	std::string parent = HostPath::Join(cache, "mossgate");
@@ -136,15 +137,8 @@ FolderFor(directory_which which, bool createIt, std::string& folder)
 			status = HomeFolder(folder);
 			break;
 		case B_USER_SETTINGS_DIRECTORY:
-		{
-			const char* config = AbsoluteVariable("XDG_CONFIG_HOME");
-			if (config != NULL) {
-				folder = config;
-				status = B_OK;
-			} else if ((status = HomeFolder(folder)) == B_OK)
-				folder = HostPath::Join(folder, ".config");
+			status = UserFolder("XDG_CONFIG_HOME", ".config", folder);
 			break;
-		}
 		case B_COMMON_TEMP_DIRECTORY:
 			return TempFolder(createIt, folder);
 		default:

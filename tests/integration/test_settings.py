@@ -4,11 +4,13 @@ programs and reinstalls."""
 
 import math
 import os
+import pwd
 import random
 import shutil
 import signal
 import stat
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -469,6 +471,158 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
         result = box.run(program, "ftp://h", timeout=15)
         self.assertEqual(exit_status(result), 0, result.stderr)
         self.assertEqual(script_line(box, 1), "cd /srv/shared")
+
+
+class SharedGroupUsers:
+    """Two ordinary accounts made for the class, whose primary group is a
+    group of their own that they share, removed after it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root to make two ordinary users")
+        if shutil.which("useradd") is None or shutil.which("groupadd") is None:
+            raise unittest.SkipTest("needs useradd and groupadd")
+        tag = os.getpid()
+        cls.group = "mossgate-g%d" % tag
+        subprocess.run(["groupadd", "--system", cls.group], check=True)
+        cls.addClassCleanup(subprocess.run, ["groupdel", cls.group])
+        cls.users = []
+        for letter in "ab":
+            user = "mossgate-%s%d" % (letter, tag)
+            subprocess.run(["useradd", "--system", "--no-create-home",
+                            "--gid", cls.group, "--shell",
+                            "/usr/sbin/nologin", user], check=True)
+            cls.addClassCleanup(subprocess.run, ["userdel", user])
+            cls.users.append(pwd.getpwnam(user))
+        cls.user, cls.other = cls.users
+        super().setUpClass()
+
+    def box_with_settings_folder(self):
+        """A sandbox of the first user's, whose settings folder exists."""
+        box = Sandbox(self.user.pw_name)
+        self.addCleanup(box.close)
+        settings = box.settings_file("Haulport")
+        for folder in (os.path.dirname(os.path.dirname(settings)),
+                       os.path.dirname(settings)):
+            os.mkdir(folder)
+            os.chown(folder, self.user.pw_uid, self.user.pw_gid)
+        return box, box.install("Haulport"), settings
+
+    def file_of(self, account, path, content, mode):
+        with open(path, "wb") as f:
+            f.write(content)
+        os.chown(path, account.pw_uid, account.pw_gid)
+        os.chmod(path, mode)
+
+    def run_program(self, box, program):
+        """Shows the window and quits it as the user does, which saves
+        the frame; returns what the run said on standard error."""
+        log = tempfile.TemporaryFile()
+        self.addCleanup(log.close)
+        desktop = Desktop()
+        try:
+            process, _ = start_window(self, box, desktop, program, stderr=log)
+        finally:
+            desktop.close()
+        process.send_signal(signal.SIGTERM)
+        status = process.wait(15)
+        log.seek(0)
+        err = log.read().decode("utf-8", "replace")
+        self.assertEqual(status, 0, err[-3000:])
+        return err
+
+
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
+class OthersFilesTest(SharedGroupUsers, unittest.TestCase):
+    """A run saves into the user's own files only, whatever a folder
+    shared with the group holds."""
+
+    def test_another_users_file_behind_the_link_is_left(self):
+        box, program, settings = self.box_with_settings_folder()
+        shared = os.path.join(box.root, "shared")
+        os.mkdir(shared)
+        os.chown(shared, self.other.pw_uid, self.other.pw_gid)
+        os.chmod(shared, 0o2775)
+        # The group may write it: that alone does not make it ours.
+        theirs = os.path.join(shared, "notes")
+        self.file_of(self.other, theirs, b"their own notes", 0o664)
+        os.symlink(theirs, settings)
+        os.lchown(settings, self.user.pw_uid, self.user.pw_gid)
+
+        err = self.run_program(box, program)
+        with open(theirs, "rb") as f:
+            self.assertEqual(f.read(), b"their own notes")
+        self.assertEqual(os.stat(theirs).st_uid, self.other.pw_uid)
+        self.assertEqual(os.listdir(shared), ["notes"])
+        self.assertIn("Haulport: cannot keep the window's frame in %s: %s "
+                      "belongs to user %d" % (settings, theirs,
+                                              self.other.pw_uid), err)
+
+    def test_only_own_temporaries_of_ended_runs_are_removed(self):
+        box, program, settings = self.box_with_settings_folder()
+        folder = os.path.dirname(settings)
+        os.chmod(folder, 0o2775)
+        ended = []
+        for _ in range(2):
+            process = subprocess.Popen(["true"])
+            process.wait()
+            ended.append(process.pid)
+        mine = os.path.join(folder, ".settings.%d" % ended[0])
+        theirs = os.path.join(folder, ".settings.%d" % ended[1])
+        other_form = os.path.join(folder, ".settings.%d.old" % ended[0])
+        self.file_of(self.user, mine, b"half a frame", 0o600)
+        self.file_of(self.user, other_form, b"kept by hand", 0o600)
+        self.file_of(self.other, theirs, b"theirs", 0o664)
+        self.file_of(self.user, settings, b"stale", 0o644)
+
+        self.run_program(box, program)
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(["settings", os.path.basename(theirs),
+                                 os.path.basename(other_form)]))
+        self.assertIsNotNone(read_frame(settings))
+
+    def test_file_that_cannot_be_replaced_is_written_in_place(self):
+        """A folder that takes no new file, and a file with a second name:
+        the frame goes into the file itself; what cannot be written either
+        way is said."""
+        cases = [
+            # name, file's mode (None: no file), second name, folder's mode,
+            # written, what stderr says
+            ("0555 folder, 0644 file", 0o644, False, 0o555, True, None),
+            ("hard link", 0o600, True, 0o755, True, None),
+            ("hard link in a 0555 folder", 0o600, True, 0o555, True, None),
+            ("0555 folder, no file", None, False, 0o555, False,
+             "takes no new file settings (Permission denied); chmod u+w"),
+            ("0555 folder, 0444 file", 0o444, False, 0o555, False,
+             "may not be written (it is read-only)"),
+        ]
+        for name, mode, linked, folder_mode, written, said in cases:
+            with self.subTest(name):
+                box, program, settings = self.box_with_settings_folder()
+                second = os.path.join(box.home, "frame-too")
+                if mode is not None:
+                    self.file_of(self.user, settings, b"stale", mode)
+                    before = os.stat(settings).st_ino
+                if linked:
+                    os.link(settings, second)
+                os.chmod(os.path.dirname(settings), folder_mode)
+
+                err = self.run_program(box, program)
+                if said is None:
+                    self.assertNotIn("cannot keep", err)
+                else:
+                    self.assertIn("Haulport: cannot keep the window's frame "
+                                  "in %s: " % settings, err)
+                    self.assertIn(said, err)
+                if mode is None:
+                    self.assertFalse(os.path.exists(settings))
+                    continue
+                self.assertEqual(os.stat(settings).st_ino, before)
+                self.assertEqual(read_frame(settings) is not None, written)
+                if linked:
+                    self.assertEqual(os.stat(second).st_ino, before)
 
 
 @unittest.skipUnless(HAVE_SESSION_DISPLAY,
