@@ -1,5 +1,6 @@
 #include "LocalDirSetting.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <atomic>
@@ -16,6 +17,43 @@
 #include <TypeConstants.h>
 
 static const char* const kUserFileName = "local-dir";
+
+
+// The file's bytes, at most the read limit and one more, to tell a value
+// that is too long; only a regular file is read: a pipe in its place would
+// hold the program up.
+static status_t
+ReadSmallFile(const char* path, char* buffer, size_t size, ssize_t& length)
+{
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	if (!file.IsFile())
+		return B_ENTRY_NOT_FOUND;
+	length = file.ReadAt(0, buffer, size);
+	return length < 0 ? (status_t)length : B_OK;
+}
+
+
+// Why an administrator's value cannot serve as every user's folder, or
+// NULL when it can: it must be a full path, or start at the home folder.
+static const char*
+InvalidDefault(const char* text, ssize_t length, size_t limit)
+{
+	size_t textLength = strnlen(text, length);
+	if ((size_t)length > limit && textLength == (size_t)length)
+		return "it is longer than 4095 bytes";
+	if (textLength == 0)
+		return "it is empty";
+	for (size_t i = 0; i < textLength; i++) {
+		if ((unsigned char)text[i] < 0x20 || text[i] == 0x7f)
+			return "it holds a line break or another control character";
+	}
+	if (text[0] != '/' && strcmp(text, "~") != 0 && strncmp(text, "~/", 2) != 0)
+		return "it is not a full path";
+	return NULL;
+}
 
 
 // The text ends at the first NUL of what was read, or after it all;
@@ -53,9 +91,11 @@ LocalDirSetting::Read(const entry_ref& executable, BString& destination)
 			_TellTooLong(executable, true);
 	}
 	status_t status = _ReadAttribute(node, destination);
+	if (status == B_OK)
+		return B_OK;
 	if (status == B_NAME_TOO_LONG)
 		_TellTooLong(executable, false);
-	return status;
+	return _ReadAdministratorsFile(destination);
 }
 
 
@@ -182,6 +222,47 @@ LocalDirSetting::_ReadUserFile(BString& destination) const
 	char buffer[kMaxLength + 2];
 	return TakeText(file.ReadAt(0, buffer, kMaxLength + 1), buffer,
 		destination);
+}
+
+
+// Not kept in the user's own places, so never written: only said why it
+// does not count.
+status_t
+LocalDirSetting::_ReadAdministratorsFile(BString& destination) const
+{
+	BString relative(fProfile.settingsPath);
+	int32 slash = relative.FindLast('/');
+	if (slash < 0)
+		return B_ENTRY_NOT_FOUND;
+	relative.Truncate(slash + 1);
+	relative << kUserFileName;
+
+	BPath path;
+	BString skipped;
+	status_t status = find_common_settings_file(relative.String(), &path, &skipped);
+	if (skipped.Length() > 0) {
+		fprintf(stderr, "%s: the default Local dir does not count: %s\n",
+			fProfile.displayName, skipped.String());
+	}
+	if (status != B_OK)
+		return status;
+
+	char buffer[kMaxLength + 2];
+	ssize_t length = 0;
+	status = ReadSmallFile(path.Path(), buffer, kMaxLength + 1, length);
+	if (status != B_OK)
+		return status;
+	buffer[length] = '\0';
+	const char* invalid = InvalidDefault(buffer, length, kMaxLength);
+	if (invalid != NULL) {
+		fprintf(stderr, "%s: ignored the default Local dir in %s: %s; write "
+			"the folder's full path and a NUL byte there, as printf "
+			"'/srv/ftp\\0' > %s does\n", fProfile.displayName, path.Path(),
+			invalid, path.Path());
+		return B_BAD_VALUE;
+	}
+	destination = buffer;
+	return B_OK;
 }
 
 

@@ -192,12 +192,13 @@ class ArgumentsTest(SandboxTest):
         written and the run ends as one without a terminal. A launcher of
         the user's own (MOSSGATE_TERMINAL) is still handed the script."""
         no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
-        for program in ("Haulport", "Ringlane"):
+        urls = {"Haulport": "ftp://h", "Ringlane": "telnet://h",
+                "Keyway": "ssh://h"}
+        for program, url in urls.items():
             for display in (no_display, {"DISPLAY": "", "WAYLAND_DISPLAY": ""}):
                 with self.subTest(program=program, display=display):
                     box = Sandbox()
                     self.addCleanup(box.close)
-                    url = "ftp://h" if program == "Haulport" else "telnet://h"
                     result = box.run(box.install(program), url, env=box.env(
                                          MOSSGATE_TERMINAL=None, **display))
                     self.assertEqual(exit_status(result), -1)

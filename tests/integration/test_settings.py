@@ -14,9 +14,9 @@ import tempfile
 import time
 import unittest
 
-from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, MODULE, Sandbox,
-                     SandboxTest, exit_status, read_frame, show_and_quit,
-                     start_window, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, MODULE, UNPRIVILEGED,
+                     Sandbox, SandboxTest, exit_status, read_frame,
+                     show_and_quit, start_window, write_frame)
 from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
@@ -245,6 +245,152 @@ class ReinstallTest(unittest.TestCase):
         result = prefix.run(program, "ftp://h")
         self.assertEqual(exit_status(result), 0, result.stderr)
         self.assertEqual(script_line(prefix, 1), "cd /srv/ftp")
+
+
+class AdministratorsDefaultTest(SandboxTest):
+    """Where an URL run takes its Local dir from, for a program the user
+    may not write (installed for all): the user's own file, else the
+    executable's attribute, else the administrator's file in
+    $XDG_CONFIG_DIRS, else none. Run as another user when root."""
+    owner = UNPRIVILEGED if os.geteuid() == 0 else None
+    RELATIVE = os.path.join("Mossgate", "Haulport", "local-dir")
+
+    def shared_program(self, box, attribute=None, writable=False):
+        program = box.install("Haulport")
+        if attribute is not None:
+            os.setxattr(program, ATTRIBUTE, attribute)
+        if box.owner is not None:
+            os.chown(program, 0, 0)
+        os.chmod(program, 0o755 if writable and box.owner is None
+                 else 0o555)
+        return program
+
+    def config_dirs(self, box, *values):
+        """Folders for $XDG_CONFIG_DIRS, each holding value as the
+        administrator's file (None: no file there)."""
+        folders = []
+        for value in values:
+            folder = os.path.join(box.root, "xdg%d" % len(folders))
+            folders.append(folder)
+            os.mkdir(folder, 0o755)
+            if value is None:
+                continue
+            path = os.path.join(folder, self.RELATIVE)
+            os.makedirs(os.path.dirname(path), mode=0o755)
+            with open(path, "wb") as f:
+                f.write(value)
+        return folders
+
+    def run_url(self, box, program, folders):
+        result = box.run(program, "ftp://h", env=box.env(
+            XDG_CONFIG_DIRS=":".join(folders)))
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        return script_line(box, 1), result.stderr.decode()
+
+    def test_the_first_value_there_is_counts(self):
+        own, attribute, site = b"/home/me/own\0", b"/srv/attr\0", b"/srv/site\0"
+        for has_own in (False, True):
+            for has_attribute in (False, True):
+                for has_site in (False, True):
+                    with self.subTest(own=has_own, attribute=has_attribute,
+                                      site=has_site):
+                        box = Sandbox(self.owner)
+                        self.addCleanup(box.close)
+                        program = self.shared_program(
+                            box, attribute if has_attribute else None)
+                        if has_own:
+                            path = os.path.join(box.config, self.RELATIVE)
+                            os.makedirs(os.path.dirname(path))
+                            with open(path, "wb") as f:
+                                f.write(own)
+                        folders = self.config_dirs(
+                            box, None, site if has_site else None)
+                        expected = ([v for v, has in (
+                            (own, has_own), (attribute, has_attribute),
+                            (site, has_site)) if has] + [b"\0"])[0]
+                        line, err = self.run_url(box, program, folders)
+                        self.assertEqual(line, "cd " + expected[:-1].decode())
+                        self.assertEqual(err, "")
+
+    def test_a_program_of_ones_own_takes_it_after_its_attribute(self):
+        # The attribute is the user's own value there; the sandbox's
+        # owner is the one running the tests.
+        for attribute, expected in ((None, "cd ~/dl"),
+                                    (b"/srv/attr\0", "cd /srv/attr")):
+            with self.subTest(attribute=attribute):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                program = self.shared_program(box, attribute, writable=True)
+                line, err = self.run_url(
+                    box, program, self.config_dirs(box, b"~/dl\0"))
+                self.assertEqual((line, err), (expected, ""))
+
+    def test_the_first_folder_that_holds_one_counts(self):
+        box = Sandbox(self.owner)
+        self.addCleanup(box.close)
+        program = self.shared_program(box)
+        folders = self.config_dirs(box, None, b"/srv/first\0",
+                                   b"/srv/second\0")
+        # Relative entries are not valid in the list and are passed over.
+        line, err = self.run_url(box, program, ["xdg2"] + folders)
+        self.assertEqual((line, err), ("cd /srv/first", ""))
+
+    def test_a_value_that_cannot_serve_is_ignored_with_why(self):
+        cases = [
+            (b"srv/ftp\0", "it is not a full path"),
+            (b"/srv/ftp\n", "it holds a line break or another control "
+             "character"),
+            (b"", "it is empty"),
+            (b"\0/srv/ftp\0", "it is empty"),
+            (b"/" + b"x" * 5000, "it is longer than 4095 bytes"),
+        ]
+        for value, reason in cases:
+            with self.subTest(value=value[:12]):
+                box = Sandbox(self.owner)
+                self.addCleanup(box.close)
+                program = self.shared_program(box)
+                folders = self.config_dirs(box, value)
+                path = os.path.join(folders[0], self.RELATIVE)
+                line, err = self.run_url(box, program, folders)
+                self.assertEqual(line, "cd ")
+                self.assertEqual(err, "Haulport: ignored the default Local "
+                                 "dir in %s: %s; write the folder's full "
+                                 "path and a NUL byte there, as printf "
+                                 "'/srv/ftp\\0' > %s does\n"
+                                 % (path, reason, path))
+
+    def test_a_file_others_could_have_written_does_not_count(self):
+        stranger = " is owned by user 54321; use a copy that is yours " \
+            "or root's"
+        cases = [
+            # (what is done to the first folder's file, why it is skipped)
+            ("folder others can write",
+             lambda path: os.chmod(os.path.dirname(path), 0o777),
+             lambda path: "%s is writable by others; chmod go-w %s"
+             % (os.path.dirname(path), os.path.dirname(path))),
+            ("file its group can write", lambda path: os.chmod(path, 0o664),
+             lambda path: "%s is writable by its group; chmod go-w %s"
+             % (path, path)),
+            ("file of another user",
+             lambda path: os.chown(path, 54321, 54321),
+             lambda path: path + stranger),
+        ]
+        for name, expose, why in cases:
+            with self.subTest(case=name):
+                if name == "file of another user" and os.geteuid() != 0:
+                    continue
+                box = Sandbox(self.owner)
+                self.addCleanup(box.close)
+                program = self.shared_program(box)
+                folders = self.config_dirs(box, b"/srv/planted\0",
+                                           b"/srv/site\0")
+                path = os.path.join(folders[0], self.RELATIVE)
+                expose(path)
+                line, err = self.run_url(box, program, folders)
+                self.assertEqual(line, "cd /srv/site")
+                self.assertEqual(err, "Haulport: the default Local dir does "
+                                 "not count: %s (skipped: %s)\n"
+                                 % (path, why(path)))
 
 
 class ThrowawayUser:

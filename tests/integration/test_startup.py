@@ -26,7 +26,8 @@ AVOIDED = [
      r"/libfontconfig|/etc/fonts|fontconfig|\.(ttf|otf|pcf)\b"),
     ("the font cache", r"mossgate/plain-font"),
     ("the window's settings and icons",
-     r"Mossgate/(Haulport|Ringlane)/settings|Mossgate/(Haulport|Ringlane)\"|"
+     r"Mossgate/(Haulport|Ringlane|Keyway)/settings|"
+     r"Mossgate/(Haulport|Ringlane|Keyway)\"|"
      r"/icons/"),
     ("the X server", r"\.X11-unix|\.Xauthority|^(socket|connect)\("),
     ("its arguments read back from /proc", r"/proc/self/cmdline"),
@@ -57,6 +58,7 @@ class UrlRunAvoidsTest(SandboxTest):
         ("Haulport", "ftp://host", {"WAYLAND_DISPLAY": "wayland-0"}),
         ("Ringlane", "telnet://host:23", {"DISPLAY": ":99"}),
         ("Ringlane", "telnet://-refused", {}),
+        ("Keyway", "ssh://guest@host:2222", {"DISPLAY": ":99"}),
     ]
 
     def test_url_run_does_none_of_the_avoided_work(self):
