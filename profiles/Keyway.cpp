@@ -19,8 +19,6 @@ const HandlerProfile kKeywayProfile = {
 	.userHasParameters = true,
 	.helpButtonLabel = "Got it",
 	.aboutText =
-		"Keyway 1.0\n"
-		"\n"
 		"Freeware by Mossgate. Use it, pass it on, make it better.\n",
 	.helpText =
 		"Keyway opens SSH URLs: it opens a Terminal window and runs the "
