@@ -10,6 +10,7 @@
 #   ./build.sh screenshots take the README's screenshots under Xvfb
 #   ./build.sh terminal-matrix  open a window with every known terminal emulator
 #   ./build.sh packaging-bench  time a distribution's build options
+#   ./build.sh package     build the Debian packages, then install, test and purge them
 set -eu
 cd "$(dirname "$0")"
 
@@ -19,7 +20,7 @@ RUN_PACKAGES="build-essential cmake pkg-config binutils libfreetype-dev
 	openssh-client xterm xdg-utils"
 TEST_PACKAGES="libgtest-dev python3 python3-xlib attr xvfb xdotool
 	x11-utils x11-apps desktop-file-utils util-linux xclip openbox strace
-	imagemagick sakura lxterminal xfce4-terminal man-db libglib2.0-bin
+	imagemagick sakura lxterminal xfce4-terminal man-db mandoc libglib2.0-bin
 	fonts-liberation fonts-freefont-ttf xsettingsd openssh-server dbus
 	libnotify-bin python3-gi gir1.2-glib-2.0 sway foot"
 BENCH_PACKAGES="libbenchmark-dev hyperfine python3 python3-xlib attr xvfb
@@ -30,6 +31,10 @@ MATRIX_PACKAGES="python3 xvfb xdotool dbus xterm rxvt-unicode alacritty kitty
 	stterm xfce4-terminal mate-terminal gnome-terminal lxterminal terminator
 	tilix sakura qterminal konsole foot"
 PACKAGING_PACKAGES="hyperfine python3 dpkg-dev file"
+# What building the Debian packages and testing them takes, besides the
+# build dependencies that debian/control names.
+PACKAGE_PACKAGES="dpkg-dev debhelper lintian python3 xvfb xauth xdotool
+	xdg-utils libglib2.0-bin desktop-file-utils man-db"
 
 install_missing() {
 	missing=
@@ -54,6 +59,14 @@ install_missing() {
 		echo "build.sh: could not install$missing; as root, run: $install" >&2
 		exit 1
 	fi
+}
+
+# The packages debian/control's Build-Depends name, without versions and
+# alternatives (debhelper-compat is debhelper's).
+build_dependencies() {
+	sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '$d' \
+		| sed 's/^Build-Depends://; s/([^)]*)//g; s/|[^,]*//g' | tr ',' '\n' \
+		| sed 's/[[:space:]]//g; s/^debhelper-compat$/debhelper/' | grep -v '^$'
 }
 
 # libFuzzer comes with the clang runtime of the clang that is installed.
@@ -115,8 +128,13 @@ case $command in
 		install_missing $RUN_PACKAGES $PACKAGING_PACKAGES
 		exec bench/packaging-bench.sh "$@"
 		;;
+	package)
+		install_missing $PACKAGE_PACKAGES
+		install_missing $(build_dependencies)
+		exec tools/package.sh
+		;;
 	*)
-		sed -n '6,12p' "$0" >&2
+		sed -n '6,13p' "$0" >&2
 		exit 64
 		;;
 esac

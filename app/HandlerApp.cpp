@@ -53,6 +53,20 @@ HandlerApp::MessageReceived(BMessage* message)
 		case MSG_HELP:
 			Help();
 			break;
+		case B_URL_NOT_OPENED:
+		{
+			const char* url = "";
+			const char* opener = "";
+			int32 status = 0;
+			message->FindString("url", &url);
+			message->FindString("opener", &opener);
+			message->FindInt32("status", &status);
+			BString why;
+			why << opener << " found nothing to open it with (it ended with "
+				"status " << status << ")";
+			_TellPageNotOpened(url, why.String());
+			break;
+		}
 		default:
 			BApplication::MessageReceived(message);
 			break;
@@ -303,5 +317,24 @@ HandlerApp::_OpenMakerPage()
 	argv.AddString("argv", "app");
 	argv.AddString("argv", kMakerHomePage);
 	argv.AddInt32("argc", 2);
-	be_roster->Launch(kHttpUrlType, &argv, NULL);
+	if (be_roster->Launch(kHttpUrlType, &argv, NULL) != B_OK) {
+		_TellPageNotOpened(kMakerHomePage,
+			"no program to open web pages could be started (xdg-open is "
+			"missing: install xdg-utils)");
+	}
+}
+
+
+// Asked for by a click, the page is not to fail without a word.
+void
+HandlerApp::_TellPageNotOpened(const char* url, const char* why) const
+{
+	BString text;
+	text << "The page " << url << " could not be opened: " << why
+		<< ". Set a web browser as your desktop's default, or open the "
+			"address in one yourself.";
+	fprintf(stderr, "%s: %s\n", fProfile.displayName, text.String());
+	BAlert* alert = new BAlert(fProfile.displayName, text.String(), "Ok",
+		NULL, NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->Go();
 }

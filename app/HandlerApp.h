@@ -44,6 +44,7 @@ private:
 	void _NoTerminal(const char* reason) const;
 	static bool _HasDisplay();
 	void _OpenMakerPage();
+	void _TellPageNotOpened(const char* url, const char* why) const;
 
 	const HandlerProfile& fProfile;
 	UrlRewriter fRewriter;

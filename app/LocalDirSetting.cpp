@@ -1,5 +1,6 @@
 #include "LocalDirSetting.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <atomic>
@@ -16,6 +17,43 @@
 #include <TypeConstants.h>
 
 static const char* const kUserFileName = "local-dir";
+
+
+// The file's bytes, at most the read limit and one more, to tell a value
+// that is too long; only a regular file is read: a pipe in its place would
+// hold the program up.
+static status_t
+ReadSmallFile(const char* path, char* buffer, size_t size, ssize_t& length)
+{
+	BFile file(path, B_READ_ONLY);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	if (!file.IsFile())
+		return B_ENTRY_NOT_FOUND;
+	length = file.ReadAt(0, buffer, size);
+	return length < 0 ? (status_t)length : B_OK;
+}
+
+
+// Why an administrator's value cannot serve as every user's folder, or
+// NULL when it can: it must be a full path, or start at the home folder.
+static const char*
+InvalidDefault(const char* text, ssize_t length, size_t limit)
+{
+	size_t textLength = strnlen(text, length);
+	if ((size_t)length > limit && textLength == (size_t)length)
+		return "it is longer than 4095 bytes";
+	if (textLength == 0)
+		return "it is empty";
+	for (size_t i = 0; i < textLength; i++) {
+		if ((unsigned char)text[i] < 0x20 || text[i] == 0x7f)
+			return "it holds a line break or another control character";
+	}
+	if (text[0] != '/' && strcmp(text, "~") != 0 && strncmp(text, "~/", 2) != 0)
+		return "it is not a full path";
+	return NULL;
+}
 
 
 // The text ends at the first NUL of what was read, or after it all;
@@ -53,9 +91,11 @@ LocalDirSetting::Read(const entry_ref& executable, BString& destination)
 			_TellTooLong(executable, true);
 	}
 	status_t status = _ReadAttribute(node, destination);
+	if (status == B_OK)
+		return B_OK;
 	if (status == B_NAME_TOO_LONG)
 		_TellTooLong(executable, false);
-	return status;
+	return _ReadAdministratorsFile(destination);
 }
 
 
@@ -65,11 +105,12 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 	BNode node(&executable);
 	BString value(text);
 	bool perUser = _KeptPerUser(node);
-	status_t status = perUser ? _WriteUserFile(value)
+	BString reason;
+	status_t status = perUser ? _WriteUserFile(value, reason)
 		: _WriteAttribute(node, value);
 	if (status != B_OK) {
 		beep();
-		_TellNotKept(executable, perUser, status);
+		_TellNotKept(executable, perUser, status, reason);
 	}
 	return status;
 }
@@ -78,10 +119,11 @@ LocalDirSetting::Write(const entry_ref& executable, const char* text) const
 // The beep alone does not say which folder was lost.
 void
 LocalDirSetting::_TellNotKept(const entry_ref& executable, bool perUser,
-	status_t status) const
+	status_t status, const BString& reason) const
 {
 	BString message("cannot keep the Local dir ");
-	message << _Place(executable, perUser) << ": " << status_text(status);
+	message << _Place(executable, perUser) << ": "
+		<< (reason.Length() > 0 ? reason.String() : status_text(status));
 	report_error(fProfile.displayName, message.String());
 }
 
@@ -183,6 +225,47 @@ LocalDirSetting::_ReadUserFile(BString& destination) const
 }
 
 
+// Not kept in the user's own places, so never written: only said why it
+// does not count.
+status_t
+LocalDirSetting::_ReadAdministratorsFile(BString& destination) const
+{
+	BString relative(fProfile.settingsPath);
+	int32 slash = relative.FindLast('/');
+	if (slash < 0)
+		return B_ENTRY_NOT_FOUND;
+	relative.Truncate(slash + 1);
+	relative << kUserFileName;
+
+	BPath path;
+	BString skipped;
+	status_t status = find_common_settings_file(relative.String(), &path, &skipped);
+	if (skipped.Length() > 0) {
+		fprintf(stderr, "%s: the default Local dir does not count: %s\n",
+			fProfile.displayName, skipped.String());
+	}
+	if (status != B_OK)
+		return status;
+
+	char buffer[kMaxLength + 2];
+	ssize_t length = 0;
+	status = ReadSmallFile(path.Path(), buffer, kMaxLength + 1, length);
+	if (status != B_OK)
+		return status;
+	buffer[length] = '\0';
+	const char* invalid = InvalidDefault(buffer, length, kMaxLength);
+	if (invalid != NULL) {
+		fprintf(stderr, "%s: ignored the default Local dir in %s: %s; write "
+			"the folder's full path and a NUL byte there, as printf "
+			"'/srv/ftp\\0' > %s does\n", fProfile.displayName, path.Path(),
+			invalid, path.Path());
+		return B_BAD_VALUE;
+	}
+	destination = buffer;
+	return B_OK;
+}
+
+
 status_t
 LocalDirSetting::_WriteAttribute(BNode& executable, const BString& text)
 	const
@@ -201,7 +284,7 @@ LocalDirSetting::_WriteAttribute(BNode& executable, const BString& text)
 
 
 status_t
-LocalDirSetting::_WriteUserFile(const BString& text) const
+LocalDirSetting::_WriteUserFile(const BString& text, BString& reason) const
 {
 	BPath path;
 	status_t status = GetUserFile(path);
@@ -211,5 +294,6 @@ LocalDirSetting::_WriteUserFile(const BString& text) const
 		BEntry(path.Path()).Remove();
 		return B_OK;
 	}
-	return replace_file(path.Path(), text.String(), text.Length() + 1);
+	return replace_file(path.Path(), text.String(), text.Length() + 1,
+		&reason);
 }

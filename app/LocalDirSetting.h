@@ -14,7 +14,11 @@ class BPath;
 // not write that file, as with a program installed for all users, keeps
 // the same bytes in a file of their own, "local-dir" in the program's
 // settings folder; until there is one, the executable's attribute serves
-// as the default.
+// as the default. Where neither gives a value, the administrator's file
+// of the same name and format in the system's settings folders
+// ($XDG_CONFIG_DIRS, /etc/xdg) does, which a package upgrade leaves
+// alone: a full path (or ~, ~/...) that counts only where no one but root
+// and the user could have written it.
 class LocalDirSetting {
 public:
 	// The longest text kept, what can be a folder's name. A longer
@@ -40,14 +44,15 @@ public:
 private:
 	bool _KeptPerUser(const BNode& executable) const;
 	void _TellNotKept(const entry_ref& executable, bool perUser,
-		status_t status) const;
+		status_t status, const BString& reason) const;
 	void _TellTooLong(const entry_ref& executable, bool perUser) const;
 	BString _Place(const entry_ref& executable, bool perUser) const;
 	status_t _ReadAttribute(const BNode& executable,
 		BString& destination) const;
 	status_t _ReadUserFile(BString& destination) const;
+	status_t _ReadAdministratorsFile(BString& destination) const;
 	status_t _WriteAttribute(BNode& executable, const BString& text) const;
-	status_t _WriteUserFile(const BString& text) const;
+	status_t _WriteUserFile(const BString& text, BString& reason) const;
 
 	const HandlerProfile& fProfile;
 };

@@ -82,18 +82,16 @@ def fill(count):
                 pass
 
 
-def timed(count, round_runs):
-    """Medians in ms over all rounds, by command."""
-    created = str(count + 1)
-    prepare = "rm -f " + " ".join(os.path.join(folder, created)
-                                  for folder in scripts.values())
-    times = {name: [] for name in commands}
+def medians(named, prepare, round_runs, warmup):
+    """Medians in ms over all rounds, by name, of the commands in named,
+    timed by hyperfine in alternation, prepare run before each."""
+    times = {name: [] for name in named}
     result = os.path.join(work, "round.json")
     for _ in range(rounds):
-        arguments = ["hyperfine", "-N", "--style", "none", "--warmup", "3",
-                     "--runs", str(round_runs), "--export-json", result,
-                     "--prepare", "sh -c '%s'" % prepare]
-        for name, command in commands.items():
+        arguments = ["hyperfine", "-N", "--style", "none", "--warmup",
+                     str(warmup), "--runs", str(round_runs), "--export-json",
+                     result, "--prepare", prepare]
+        for name, command in named.items():
             arguments += ["-n", name, " ".join(command)]
         subprocess.run(arguments, env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -101,6 +99,14 @@ def timed(count, round_runs):
             times[entry["command"]] += entry["times"]
     return {name: statistics.median(values) * 1000
             for name, values in times.items()}
+
+
+def timed(count, round_runs):
+    """One URL into a folder holding count scripts."""
+    created = str(count + 1)
+    prepare = "rm -f " + " ".join(os.path.join(folder, created)
+                                  for folder in scripts.values())
+    return medians(commands, "sh -c '%s'" % prepare, round_runs, 3)
 
 
 def peak_memory():
@@ -119,22 +125,22 @@ print("%-8s %10s %10s %10s %10s %10s %12s %12s %10s %10s" % (
     "Haulport/C", "Haulport/sh", "static/C", "Keyway/C"))
 for count, count_runs in ((0, runs), (10000, runs), (100000, max(runs // 3, 5))):
     fill(count)
-    medians = timed(count, count_runs)
+    found = timed(count, count_runs)
     print("%-8d %10.2f %10.2f %10.2f %10.2f %10.2f %12.2f %12.2f %10.2f %10.2f"
-          % (count, medians["Haulport"], medians["C floor"],
-             medians["shell script"], medians["static"], medians["Keyway"],
-             medians["Haulport"] / medians["C floor"],
-             medians["Haulport"] / medians["shell script"],
-             medians["static"] / medians["C floor"],
-             medians["Keyway"] / medians["C floor"]))
+          % (count, found["Haulport"], found["C floor"],
+             found["shell script"], found["static"], found["Keyway"],
+             found["Haulport"] / found["C floor"],
+             found["Haulport"] / found["shell script"],
+             found["static"] / found["C floor"],
+             found["Keyway"] / found["C floor"]))
     if count == 0:
         peaks = peak_memory()
 fill(0)
 
 
 def many_urls(count, round_runs):
-    """Medians in ms of one run with count URLs into an empty folder, for
-    Haulport and for the C floor making as many scripts."""
+    """count URLs in one run into an empty folder, for Haulport and for the
+    C floor making as many scripts."""
     # Short, so that 10,000 of them stay within what the kernel takes as
     # one argument: hyperfine gets each command as one.
     named = {
@@ -143,20 +149,7 @@ def many_urls(count, round_runs):
     }
     prepare = "find %s %s -mindepth 1 -delete" % (scripts["program"],
                                                  scripts["floor"])
-    times = {name: [] for name in named}
-    result = os.path.join(work, "many.json")
-    for _ in range(rounds):
-        arguments = ["hyperfine", "-N", "--style", "none", "--warmup", "1",
-                     "--runs", str(round_runs), "--export-json", result,
-                     "--prepare", prepare]
-        for name, command in named.items():
-            arguments += ["-n", name, " ".join(command)]
-        subprocess.run(arguments, env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for entry in json.load(open(result))["results"]:
-            times[entry["command"]] += entry["times"]
-    return {name: statistics.median(values) * 1000
-            for name, values in times.items()}
+    return medians(named, prepare, round_runs, 1)
 
 
 print("URLs in one run, empty folder (median ms over %d rounds)" % rounds)
@@ -164,11 +157,11 @@ print("%-8s %10s %10s %12s %12s %10s" % (
     "URLs", "Haulport", "C floor", "Haulport/URL", "C floor/URL",
     "Haulport/C"))
 for count in (1, 100, 1000, 10000):
-    medians = many_urls(count, max(runs // max(count // 10, 1), 2))
+    found = many_urls(count, max(runs // max(count // 10, 1), 2))
     print("%-8d %10.2f %10.2f %12.4f %12.4f %10.2f" % (
-        count, medians["Haulport"], medians["C floor"],
-        medians["Haulport"] / count, medians["C floor"] / count,
-        medians["Haulport"] / medians["C floor"]))
+        count, found["Haulport"], found["C floor"],
+        found["Haulport"] / count, found["C floor"] / count,
+        found["Haulport"] / found["C floor"]))
 fill(0)
 print("Peak memory of one run (max RSS, KiB; the larger of the command and"
       " the shell it waits for):")

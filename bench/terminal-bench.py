@@ -98,10 +98,15 @@ def launch(command, env):
 
 
 def end_group(process):
-    try:
-        os.killpg(process.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
+    """Ends the run's whole group: SIGTERM first, which the stand-in
+    takes to remove its folder, then SIGKILL for what is left."""
+    for ending in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, ending)
+        except ProcessLookupError:
+            break
+        if ending == signal.SIGTERM:
+            time.sleep(0.05)
     process.wait()
     # The group's other members are not our children: wait until the
     # kernel has none left.

@@ -8,13 +8,16 @@
 #include <Message.h>
 #include <Path.h>
 #include <ReplaceFile.h>
+#include <ReportError.h>
+#include <String.h>
 
 static const char* const kFrameField = "winframe";
 static const off_t kLargestKnownFile = 256;
 
 
-FrameFile::FrameFile(const char* settingsPath)
+FrameFile::FrameFile(const char* programName, const char* settingsPath)
 	:
+	fProgramName(programName),
 	fSettingsPath(settingsPath)
 {
 }
@@ -57,8 +60,15 @@ FrameFile::Write(BRect frame) const
 		return status;
 	if (_Holds(path, flattened))
 		return B_OK;
-	return replace_file(path.Path(), flattened.Buffer(),
-		flattened.BufferLength());
+	BString reason;
+	status = replace_file(path.Path(), flattened.Buffer(),
+		flattened.BufferLength(), &reason);
+	if (status != B_OK) {
+		BString message("cannot keep the window's frame in ");
+		message << path.Path() << ": " << reason;
+		report_error(fProgramName, message.String());
+	}
+	return status;
 }
 
 

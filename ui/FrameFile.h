@@ -10,10 +10,11 @@ class BPath;
 // The file that keeps a window's frame from one run to the next: one
 // flattened message holding the rectangle "winframe", at a path relative
 // to the user settings folder. Anything but a regular file there counts
-// as no file.
+// as no file. A frame that cannot be kept is reported on standard error
+// under programName.
 class FrameFile {
 public:
-	FrameFile(const char* settingsPath);
+	FrameFile(const char* programName, const char* settingsPath);
 
 	// found tells whether the message holds a frame at all.
 	status_t Read(BRect& frame, bool& found) const;
@@ -25,6 +26,7 @@ private:
 	status_t _Open(const BPath& path, BFile& file) const;
 	bool _Holds(const BPath& path, const BMallocIO& flattened) const;
 
+	const char* fProgramName;
 	const char* fSettingsPath;
 };
 

@@ -32,7 +32,7 @@ HandlerWindow::HandlerWindow(const HandlerProfile& profile)
 	BWindow(BRect(300, 200, 636, 310), profile.displayName, B_TITLED_WINDOW,
 		B_NOT_V_RESIZABLE, B_CURRENT_WORKSPACE),
 	fProfile(profile),
-	fFrameFile(profile.settingsPath),
+	fFrameFile(profile.displayName, profile.settingsPath),
 	fBackground(NULL),
 	fEditView(NULL),
 	fMenuBar(NULL),

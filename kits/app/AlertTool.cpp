@@ -1,9 +1,11 @@
 #include <AlertTool.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <CompanionFinder.h>
@@ -35,17 +37,48 @@ find_alert_tool(const char* programName, std::string& path)
 }
 
 
+// The text goes in a file of the run's own, in memory, that becomes the
+// dialog's standard input: an argument has a length limit that a long
+// list of refused URLs passes, and a pipe would hold the caller up until
+// the dialog had read it.
+static int
+TextFile(const std::string& text)
+{
+	int fd = memfd_create("mossgate-alert-text", MFD_CLOEXEC);
+	if (fd < 0)
+		return -1;
+	size_t done = 0;
+	while (done < text.size()) {
+		ssize_t written = write(fd, text.data() + done, text.size() - done);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0) {
+			close(fd);
+			return -1;
+		}
+		done += written;
+	}
+	lseek(fd, 0, SEEK_SET);
+	return fd;
+}
+
+
 void
 show_alert(const std::string& tool, const std::string& title,
 	const std::string& text)
 {
+	int input = TextFile(text);
+	if (input < 0)
+		return;
 	posix_spawn_file_actions_t files;
 	posix_spawnattr_t attributes;
 	posix_spawn_file_actions_init(&files);
 	posix_spawnattr_init(&attributes);
-	for (int descriptor = 0; descriptor <= STDERR_FILENO; descriptor++) {
+	posix_spawn_file_actions_adddup2(&files, input, STDIN_FILENO);
+	for (int descriptor = STDOUT_FILENO; descriptor <= STDERR_FILENO;
+			descriptor++) {
 		posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null",
-			descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+			O_WRONLY, 0);
 	}
 	sigset_t none;
 	sigset_t all;
@@ -56,11 +89,12 @@ show_alert(const std::string& tool, const std::string& title,
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID
 		| POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+	char fromInput[] = "-";
 	char* argv[] = {const_cast<char*>(tool.c_str()),
-		const_cast<char*>(title.c_str()), const_cast<char*>(text.c_str()),
-		NULL};
+		const_cast<char*>(title.c_str()), fromInput, NULL};
 	pid_t child;
 	posix_spawn(&child, tool.c_str(), &files, &attributes, argv, environ);
 	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&files);
+	close(input);
 }

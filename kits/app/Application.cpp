@@ -72,12 +72,13 @@ struct BApplication::AppState {
 // The signals that end a session or a program run from a shell quit the
 // application as its Quit item does. The handler only writes the signal's
 // number; a thread of the application's own turns it into
-// B_QUIT_REQUESTED. One that comes again before the application is gone,
-// as when an alert it shows holds it up, ends the process as it would
-// have without the handler.
+// B_QUIT_REQUESTED and has the hook end what holds the application's
+// thread up (an open alert). One that comes again before the application
+// is gone ends the process as it would have without the handler.
 static const int kQuitSignals[] = { SIGTERM, SIGHUP, SIGINT };
 static const int kQuitSignalCount = sizeof(kQuitSignals) / sizeof(int);
 static int sSignalPipe[2] = { -1, -1 };
+static std::atomic<void (*)()> sQuitSignalHook(NULL);
 
 static void HandleQuitSignals(bool handle);
 
@@ -110,6 +111,8 @@ PostQuitOnSignal(BApplication* app, int readEnd)
 		}
 		app->PostMessage(B_QUIT_REQUESTED);
 		posted = true;
+		if (void (*hook)() = sQuitSignalHook.load())
+			hook();
 	}
 	close(readEnd);
 }
@@ -587,6 +590,13 @@ BApplication::_WatchSignals()
 			sSignalPipe[0]);
 		HandleQuitSignals(true);
 	});
+}
+
+
+void
+BApplication::_SetQuitSignalHook(void (*hook)())
+{
+	sQuitSignalHook.store(hook);
 }
 
 

@@ -46,11 +46,16 @@ private:
 	void _RegisterWindow(BWindow* window);
 	void _UnregisterWindow(BWindow* window);
 
-	// From the first window shown on, SIGTERM, SIGHUP and SIGINT quit the
-	// application as B_QUIT_REQUESTED does; a run that shows no window,
-	// over in a moment, keeps their default handling and starts no thread
-	// for them.
+	// From the first window shown, or the display opened, on, SIGTERM,
+	// SIGHUP and SIGINT quit the application as B_QUIT_REQUESTED does; a
+	// run that shows no window, over in a moment, keeps their default
+	// handling and starts no thread for them.
 	void _WatchSignals();
+	// Called, from the thread that watches the signals, right after
+	// such a signal has posted B_QUIT_REQUESTED: what waits in the
+	// application's own thread, as an alert's Go() does, ends then, so
+	// that the quit comes at once. Set once, by the interface kit.
+	static void _SetQuitSignalHook(void (*hook)());
 
 	// The command line that Run() hands to ArgvReceived; taken from the
 	// process's own command line unless set before Run().

@@ -14,8 +14,11 @@
 // DISPLAY or WAYLAND_DISPLAY names a display. The dialog is the
 // companion mossgate-alert: $MOSSGATE_ALERT when set (the only place
 // tried then), else beside the executable or in the folder the programs
-// were installed in, where no other user can write. It runs detached, in
-// a session of its own with /dev/null for its standard files, so the
+// were installed in, where no other user can write. It is handed the
+// title as its argument and the text on its standard input
+// ("mossgate-alert TITLE -"), a file in memory, so that no list is too
+// long for it; it shows what fits on the screen. It runs detached, in a
+// session of its own with /dev/null for its other standard files, so the
 // run's exit status and the time it ends stay as they were. Without the
 // tool there is no dialog and nothing more is said.
 //

@@ -13,6 +13,7 @@
 
 #include <Application.h>
 #include <Message.h>
+#include <OS.h>
 
 extern char** environ;
 
@@ -57,6 +58,24 @@ UrlOpener()
 }
 
 
+// What an opener that gave up at once, having found nothing to open the
+// URL with, leaves to the application to say.
+static void
+TellNotOpened(const std::string& url, const std::string& opener, int status,
+	bigtime_t after)
+{
+	if (be_app == NULL || after > kOpenerVerdictTime
+		|| (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+		return;
+	BMessage message(B_URL_NOT_OPENED);
+	message.AddString("url", url.c_str());
+	message.AddString("opener", opener.c_str());
+	message.AddInt32("status", WIFEXITED(status) ? WEXITSTATUS(status)
+		: 128 + WTERMSIG(status));
+	be_app->PostMessage(&message);
+}
+
+
 // Starts the opener with the arguments, without a shell and without
 // waiting for it; a thread of its own reaps it when it ends.
 static status_t
@@ -87,9 +106,14 @@ StartOpener(const std::vector<std::string>& args, team_id* team)
 	if (error != 0)
 		return B_LAUNCH_FAILED;
 
-	std::thread([child] {
-		while (waitpid(child, NULL, 0) < 0 && errno == EINTR)
+	std::string url = args.empty() ? std::string() : args[0];
+	std::string name = opener;
+	bigtime_t started = system_time();
+	std::thread([child, url, name, started] {
+		int status = 0;
+		while (waitpid(child, &status, 0) < 0 && errno == EINTR)
 			;
+		TellNotOpened(url, name, status, system_time() - started);
 	}).detach();
 	if (team != NULL)
 		*team = (team_id)child;

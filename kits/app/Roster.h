@@ -27,6 +27,18 @@ struct app_info {
 // xdg-open; it runs in the background and *appTeam gets its process id.
 // The message's first "argv" string names the program and is not passed;
 // every one of args is.
+//
+// An opener that cannot be started makes Launch() fail. One that ends
+// with a failure within kOpenerVerdictTime, as xdg-open does at once when
+// nothing opens such URLs, is reported to be_app afterwards in a
+// B_URL_NOT_OPENED message: "url" (the first argument), "opener" (its
+// name) and "status" (its exit status, or 128 and the signal).
+enum {
+	B_URL_NOT_OPENED = '_UNO'
+};
+
+static const bigtime_t kOpenerVerdictTime = 10000000;
+
 class BRoster {
 public:
 	BRoster();

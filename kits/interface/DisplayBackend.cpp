@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <AlertPrivate.h>
 #include <Application.h>
+#include <ApplicationPrivate.h>
 #include <Beep.h>
 #include <CompanionFinder.h>
 #include <FontEngine.h>
@@ -99,6 +102,8 @@ __lsan_default_suppressions()
 
 static std::atomic<DisplayBackend*> sBackend(NULL);
 static DisplayBackend* sLoadedBackend = NULL;
+static std::atomic<void (*)()> sAbandonDisplay(NULL);
+static const int kAbandonDelay = 300;
 static std::once_flag sLoadOnce;
 static std::string sFailure;
 
@@ -188,6 +193,12 @@ LoadBackend()
 		SetFailure("DISPLAY is not set");
 		return NULL;
 	}
+	// The display may be what keeps a quit waiting, from its first
+	// request on.
+	if (be_app != NULL) {
+		ApplicationPrivate::SetQuitSignalHook(display_quit_signalled);
+		ApplicationPrivate::WatchSignals(be_app);
+	}
 	CompanionFinder finder = ModuleFinder();
 	std::string path;
 	if (finder.Find(R_OK, path) != B_OK) {
@@ -207,12 +218,27 @@ LoadBackend()
 		SetFailure(path + " is not a display module");
 		return NULL;
 	}
+	sAbandonDisplay.store((void (*)())dlsym(module, kDisplayModuleAbandon));
 	DisplayBackend* backend = StartModule(module);
 	if (backend != NULL && backend->InitCheck() == B_OK)
 		return InUnits(backend);
 	SetFailure("the X display \"" + std::string(display)
 		+ "\" cannot be reached");
 	return NULL;
+}
+
+
+// A quit saves what it saves without the display; what holds it up is a
+// display that does not answer, or an alert that waits for a button.
+void
+display_quit_signalled()
+{
+	AlertPrivate::PostToAll(B_QUIT_REQUESTED);
+	std::thread([]() {
+		std::this_thread::sleep_for(std::chrono::milliseconds(kAbandonDelay));
+		if (void (*abandon)() = sAbandonDisplay.load())
+			abandon();
+	}).detach();
 }
 
 

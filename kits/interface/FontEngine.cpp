@@ -1,8 +1,12 @@
 #include <FontEngine.h>
 
+#include <fcntl.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ft2build.h>
@@ -55,7 +59,43 @@ struct FontEngine::Face {
 	FT_Library library;
 	FT_Face face;
 	FT_F26Dot6 charSize;
+	// The file's bytes, mapped as FreeType maps a file it opens itself.
+	void* file;
+	size_t fileSize;
 };
+
+
+static void
+CloseFace(FontEngine::Face* face)
+{
+	FT_Done_Face(face->face);
+	FT_Done_FreeType(face->library);
+	munmap(face->file, face->fileSize);
+	delete face;
+}
+
+
+// The file is opened here rather than by FreeType, which would wait in
+// open() for a writer if a pipe stood at the path; only a regular file
+// is mapped.
+static void*
+MapFontFile(const char* path, size_t& size)
+{
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return NULL;
+	struct stat info;
+	void* mapping = NULL;
+	if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+		&& (uint64)info.st_size <= SIZE_MAX) {
+		size = (size_t)info.st_size;
+		mapping = mmap(NULL, size, PROT_READ, MAP_PRIVATE, fd, 0);
+		if (mapping == MAP_FAILED)
+			mapping = NULL;
+	}
+	close(fd);
+	return mapping;
+}
 
 
 FontEngine::FontEngine(const char* path, const char* const* candidates)
@@ -74,31 +114,37 @@ FontEngine::FontEngine(const char* path, const char* const* candidates)
 
 FontEngine::~FontEngine()
 {
-	if (fFace != NULL) {
-		FT_Done_Face(fFace->face);
-		FT_Done_FreeType(fFace->library);
-		delete fFace;
-	}
+	if (fFace != NULL)
+		CloseFace(fFace);
 }
 
 
 static FontEngine::Face*
 OpenFace(const char* path)
 {
+	size_t size;
+	void* file = MapFontFile(path, size);
+	if (file == NULL)
+		return NULL;
 	FT_Library library;
-	if (FT_Init_FreeType(&library) != 0)
+	if (FT_Init_FreeType(&library) != 0) {
+		munmap(file, size);
 		return NULL;
+	}
 	FT_Face face;
-	if (FT_New_Face(library, path, 0, &face) != 0) {
+	if (FT_New_Memory_Face(library, (const FT_Byte*)file, (FT_Long)size, 0,
+			&face) != 0) {
 		FT_Done_FreeType(library);
+		munmap(file, size);
 		return NULL;
 	}
+	FontEngine::Face* opened = new FontEngine::Face{ library, face, 0, file,
+		size };
 	if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-		FT_Done_Face(face);
-		FT_Done_FreeType(library);
+		CloseFace(opened);
 		return NULL;
 	}
-	return new FontEngine::Face{ library, face, 0 };
+	return opened;
 }
 
 
@@ -118,11 +164,8 @@ FontEngine::SetPath(const char* path)
 		return access(path, R_OK) == 0 ? B_BAD_DATA : B_ENTRY_NOT_FOUND;
 
 	std::lock_guard<std::mutex> guard(fLock);
-	if (fFace != NULL) {
-		FT_Done_Face(fFace->face);
-		FT_Done_FreeType(fFace->library);
-		delete fFace;
-	}
+	if (fFace != NULL)
+		CloseFace(fFace);
 	fFace = face;
 	fPath = path;
 	fTried = true;

@@ -36,10 +36,12 @@ ReadBigEndian(const uint8* bytes)
 }
 
 
+// A pipe swapped in for the file must not hold the open up: it is
+// opened without waiting, and refused once it is seen not to be a file.
 static status_t
 ReadWholeFile(const char* path, std::vector<uint8>& data)
 {
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd < 0)
 		return b_from_errno(errno);
 	struct stat info;

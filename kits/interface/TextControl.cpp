@@ -70,7 +70,7 @@ public:
 
 	void ClearChanged() { fChanged = false; }
 
-protected:
+private:
 	virtual bool _WantsNavigationKey(char) const { return false; }
 
 	virtual void _TextRefused()
@@ -78,7 +78,6 @@ protected:
 		fControl->_Tell(fControl->fRefusalMessage);
 	}
 
-private:
 	BTextControl* fControl;
 	bool fChanged;
 };

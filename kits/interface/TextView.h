@@ -74,12 +74,10 @@ public:
 	int32 OffsetAt(BPoint point) const;
 	BPoint PointAt(int32 offset, float* height = NULL) const;
 
-protected:
-	virtual bool _WantsNavigationKey(char key) const;
-	// Host: text was refused for the byte limit, after the beep.
-	virtual void _TextRefused();
-
 private:
+	virtual bool _WantsNavigationKey(char key) const;
+	// Text was refused for the byte limit, after the beep.
+	virtual void _TextRefused();
 	// The modifiers of the event being handled.
 	uint32 _CurrentModifiers() const;
 

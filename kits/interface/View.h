@@ -133,13 +133,13 @@ public:
 	void Sync() const;
 	void Flush() const;
 
-protected:
-	// Host: true when the view takes Tab or Enter itself instead of
-	// leaving it to the window's keyboard navigation.
-	virtual bool _WantsNavigationKey(char key) const;
-
 private:
 	friend class BWindow;
+
+	// True when the view takes Tab or Enter itself instead of leaving it
+	// to the window's keyboard navigation; the kit's views that do
+	// override it.
+	virtual bool _WantsNavigationKey(char key) const;
 
 	BView(const BView&);
 	BView& operator=(const BView&);

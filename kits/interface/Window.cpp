@@ -294,6 +294,12 @@ BWindow::Show()
 		fStarted = true;
 		start = true;
 	}
+	// From before the display opens, which may be what waits: a quit
+	// signal then gives it up.
+	if (start && be_app != NULL) {
+		ApplicationPrivate::SetQuitSignalHook(display_quit_signalled);
+		ApplicationPrivate::WatchSignals(be_app);
+	}
 	fShowLevel--;
 	if (fShowLevel == 0) {
 		_CreateBackendWindow();
@@ -306,8 +312,6 @@ BWindow::Show()
 		}
 	}
 	Unlock();
-	if (start && be_app != NULL)
-		ApplicationPrivate::WatchSignals(be_app);
 	if (start)
 		Run();
 }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <CompanionFinder.h>
 #include <HostPath.h>
 #include <Path.h>
+#include <String.h>
 
 
 static const char*
@@ -75,18 +77,19 @@ IsPrivateFolder(const char* path, mode_t forbidden)
 }
 
 
-// The user's cache folder: $XDG_CACHE_HOME, or ~/.cache.
+// A folder of the user's that an XDG variable names when it is an
+// absolute path, or else the one in the home folder.
 static status_t
-CacheFolder(std::string& folder)
+UserFolder(const char* variable, const char* inHome, std::string& folder)
 {
-	const char* cache = AbsoluteVariable("XDG_CACHE_HOME");
-	if (cache != NULL) {
-		folder = cache;
+	const char* value = AbsoluteVariable(variable);
+	if (value != NULL) {
+		folder = value;
 		return B_OK;
 	}
 	status_t status = HomeFolder(folder);
 	if (status == B_OK)
-		folder = HostPath::Join(folder, ".cache");
+		folder = HostPath::Join(folder, inHome);
 	return status;
 }
 
@@ -103,7 +106,7 @@ TempFolder(bool createIt, std::string& folder)
 	}
 
 	std::string cache;
-	status_t status = CacheFolder(cache);
+	status_t status = UserFolder("XDG_CACHE_HOME", ".cache", cache);
 	if (status != B_OK)
 		return status;
 	std::string parent = HostPath::Join(cache, "mossgate");
@@ -134,15 +137,8 @@ FolderFor(directory_which which, bool createIt, std::string& folder)
 			status = HomeFolder(folder);
 			break;
 		case B_USER_SETTINGS_DIRECTORY:
-		{
-			const char* config = AbsoluteVariable("XDG_CONFIG_HOME");
-			if (config != NULL) {
-				folder = config;
-				status = B_OK;
-			} else if ((status = HomeFolder(folder)) == B_OK)
-				folder = HostPath::Join(folder, ".config");
+			status = UserFolder("XDG_CONFIG_HOME", ".config", folder);
 			break;
-		}
 		case B_COMMON_TEMP_DIRECTORY:
 			return TempFolder(createIt, folder);
 		default:
@@ -170,4 +166,46 @@ find_directory(directory_which which, BPath* path, bool createIt,
 		return status;
 	}
 	return path->SetTo(folder.c_str());
+}
+
+
+status_t
+find_common_settings_file(const char* relative, BPath* path,
+	BString* skipped)
+{
+	if (relative == NULL || relative[0] == '\0' || relative[0] == '/'
+		|| path == NULL)
+		return B_BAD_VALUE;
+	if (skipped != NULL)
+		skipped->SetTo("");
+	const char* variable = getenv("XDG_CONFIG_DIRS");
+	std::string folders = variable != NULL && variable[0] != '\0' ? variable
+		: "/etc/xdg";
+	size_t start = 0;
+	while (start <= folders.size()) {
+		size_t end = folders.find(':', start);
+		if (end == std::string::npos)
+			end = folders.size();
+		std::string folder = folders.substr(start, end - start);
+		start = end + 1;
+		// Relative entries are not valid in the list.
+		if (folder.empty() || folder[0] != '/')
+			continue;
+		std::string file = HostPath::Join(folder, relative);
+		// One look where there is none, as on most systems.
+		struct stat info;
+		if (lstat(file.c_str(), &info) != 0)
+			continue;
+		std::string resolved;
+		CompanionFinder::Refusal refusal;
+		if (CompanionFinder::IsTrusted(file, &resolved, &refusal))
+			return path->SetTo(resolved.c_str());
+		if (!refusal.reason.empty() && skipped != NULL) {
+			if (skipped->Length() > 0)
+				*skipped << ", ";
+			*skipped << file.c_str() << " (skipped: "
+				<< refusal.Text().c_str() << ")";
+		}
+	}
+	return B_ENTRY_NOT_FOUND;
 }

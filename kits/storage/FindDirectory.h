@@ -4,6 +4,7 @@
 #include <SupportDefs.h>
 
 class BPath;
+class BString;
 class BVolume;
 
 enum directory_which {
@@ -24,5 +25,17 @@ enum directory_which {
 // is one, so that the caller can say which; otherwise it is left unset.
 status_t find_directory(directory_which which, BPath* path,
 	bool createIt = false, BVolume* volume = NULL);
+
+// Host: the administrator's settings file at relative in the first of the
+// folders of $XDG_CONFIG_DIRS (/etc/xdg when it is unset) that holds one
+// which counts. A file counts only when no one but the user and root can
+// have put it there (the kits' trust rule: it and every folder above it
+// are the user's or root's and writable by no one else, sticky folders of
+// root's excepted); one that does not is passed over, and *skipped, when
+// given, lists each such file with the reason and the fix ("/etc/xdg/x
+// (skipped: /etc/xdg is writable by others; chmod go-w /etc/xdg)").
+// B_ENTRY_NOT_FOUND when no file counts.
+status_t find_common_settings_file(const char* relative, BPath* path,
+	BString* skipped = NULL);
 
 #endif

@@ -17,6 +17,7 @@ from harness import (BUILD_DIR, MODULE, SOURCE_DIR, SUPPORT_DIR, Sandbox,
 
 from terminals import start_display
 from xdesktop import Desktop, xdotool
+from xproxy import XProxy
 
 # These tests end their X server: each has one of its own. Under the
 # test preset a missing Xvfb fails them rather than skipping them.
@@ -358,14 +359,17 @@ class EndOfSessionTest(SandboxTest):
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(15), 0)
 
-    def test_an_open_alert_holds_a_signal_and_a_second_ends_the_run(self):
-        path, process, log = self.start_window()
-        self.open_about()
-        process.send_signal(signal.SIGTERM)
-        time.sleep(0.5)
-        self.assertIsNone(process.poll())
-        process.send_signal(signal.SIGTERM)
-        self.assertEqual(process.wait(15), -signal.SIGTERM)
+    def test_an_open_alert_does_not_hold_a_signal_up(self):
+        quit_saved = self.quit_saves()
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                path, process, log = self.start_window()
+                self.open_about()
+                process.send_signal(number)
+                self.assertEqual(process.wait(2), 0)
+                self.assertEqual(self.saved(path), quit_saved)
+                os.unlink(self.box.settings_file("Haulport"))
+                os.unlink(path)
 
     def open_about(self):
         self.desktop.click(self.window, 15, 10)
@@ -396,6 +400,84 @@ class EndOfSessionTest(SandboxTest):
                          b"display was lost; quitting.\n")
         self.assertEqual(self.saved(path), quit_saved)
         os.unlink(path)
+
+
+@unittest.skipUnless(HAVE_DISPLAY, "needs Xvfb and the display module")
+class BrokenServerTest(SandboxTest):
+    """A server that stops answering, or answers with bytes that are no
+    X: a proxy of the test's own stands between the window and a real
+    server. A quit signal ends the run within 2 s, saving what a quit
+    saves; a server that breaks the connection ends it as a lost display
+    does; never an abort or a hang."""
+
+    # (what, proxy's failure, whether the window's quit runs, exit status
+    # or None where the run may still wait for the signal then)
+    CASES = [
+        ("stalls right after the setup", {"stall_after": 0}, False, 1),
+        ("stalls after 1000 bytes", {"stall_after": 1000}, True, 0),
+        ("stalls after 3000 bytes", {"stall_after": 3000}, True, 0),
+        ("garbage right after the setup", {"garbage": 4096}, False, 1),
+        # What libxcb cannot place makes it abort, inside Xlib.
+        ("a little garbage right after the setup", {"garbage": 64}, False,
+         1),
+        ("a little garbage after 1000 bytes",
+         {"stall_after": 1000, "garbage": 64}, True, None),
+        ("much garbage after 3000 bytes",
+         {"stall_after": 3000, "garbage": 5000}, True, None),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.server = private_display()
+        self.addCleanup(end_display, self.server)
+        self.program = self.box.install("Haulport")
+
+    def test_a_quit_signal_or_a_broken_connection_ends_the_run(self):
+        for what, failure, saves, status in self.CASES:
+            with self.subTest(what):
+                proxy = XProxy(os.environ["DISPLAY"], **failure)
+                self.addCleanup(proxy.close)
+                settings = self.box.settings_file("Haulport")
+                if os.path.exists(settings):
+                    os.unlink(settings)
+                # Xlib keeps what it had read of a reply when the
+                # connection breaks; that is no leak of ours.
+                # A font cache of its own: a run cut short must leave the
+                # session's alone.
+                env = self.box.env(DISPLAY=proxy.display,
+                                   MOSSGATE_DISPLAY_MODULE=MODULE,
+                                   XDG_CACHE_HOME=os.path.join(self.box.root,
+                                                               "cache"),
+                                   ASAN_OPTIONS="detect_leaks=0")
+                log = tempfile.TemporaryFile()
+                self.addCleanup(log.close)
+                process = subprocess.Popen(
+                    [self.program], env=env, cwd=self.box.home,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=log)
+                self.addCleanup(lambda: process.poll() is None
+                                and process.kill())
+                self.assertTrue(proxy.stalled.wait(15))
+                time.sleep(1)
+                if process.poll() is None:
+                    process.send_signal(signal.SIGTERM)
+                    started = time.monotonic()
+                    process.wait(2)
+                    self.assertLess(time.monotonic() - started, 2)
+                log.seek(0)
+                err = log.read().decode("utf-8", "replace")
+                self.assertGreaterEqual(process.returncode, 0, err[-2000:])
+                if status is not None:
+                    self.assertEqual(process.returncode, status, err[-2000:])
+                if process.returncode == 1:
+                    self.assertRegex(err, "Haulport: (the connection to "
+                                     "the display was lost|no display)")
+                frame = read_frame(settings)
+                if saves:
+                    self.assertIsNotNone(frame, err[-2000:])
+                    self.assertEqual(frame[:3], (300, 200, 636))
+                else:
+                    self.assertIsNone(frame)
 
 
 class CopyTest(SandboxTest):

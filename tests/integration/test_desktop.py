@@ -68,11 +68,19 @@ class DesktopTest(SandboxTest):
                 self.assertEqual(result.stderr, "")
                 self.assertIn(page.upper() + "(1)", result.stdout)
                 self.assertRegex(result.stdout, r"NAME\s+%s\s+-\s" % page)
+                # mandoc reads the header's date, as packagers' tools do.
+                lint = subprocess.run(
+                    ["mandoc", "-T", "lint", "-W", "warning",
+                     self.installed("share", "man", "man1", page + ".1")],
+                    capture_output=True, text=True)
+                self.assertEqual((lint.returncode, lint.stdout + lint.stderr),
+                                 (0, ""))
 
     def test_entries_claim_their_schemes(self):
-        for entry, program, scheme in [("haulport", "Haulport", "ftp"),
-                                       ("ringlane", "Ringlane", "telnet"),
-                                       ("keyway", "Keyway", "ssh")]:
+        for entry, program, scheme, keywords in [
+                ("haulport", "Haulport", "ftp", "ftp;download;file transfer;"),
+                ("ringlane", "Ringlane", "telnet", "telnet;bbs;mud;terminal;"),
+                ("keyway", "Keyway", "ssh", "ssh;remote;shell;")]:
             with self.subTest(entry=entry):
                 path = self.installed("share", "applications",
                                       entry + ".desktop")
@@ -84,6 +92,7 @@ class DesktopTest(SandboxTest):
                 section = parser["Desktop Entry"]
                 self.assertEqual(section["MimeType"],
                                  "x-scheme-handler/%s;" % scheme)
+                self.assertEqual(section["Keywords"], keywords)
                 self.assertEqual(section["Exec"], '%s %%u'
                                  % self.installed("bin", program))
 

@@ -5,6 +5,7 @@ run ends, titled with the program's name."""
 import glob
 import os
 import pty
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -112,6 +113,15 @@ class ReportErrorTest(SandboxTest):
                 self.assertEqual(self.box.alert_records(1),
                                  [["Haulport", message]])
 
+    def test_many_refusals_all_reach_the_dialog(self):
+        # Together past what one argument may hold (128 KiB).
+        urls = ["ftp://-%04d%s" % (n, "x" * 90) for n in range(1600)]
+        result = self.box.run(self.haulport, *urls,
+                              env=self.env(DISPLAY=":99"))
+        self.assertEqual(exit_status(result), 1)
+        self.assertEqual(self.box.alert_records(1), [[
+            "Haulport", "\n".join(refusal(url) for url in urls)]])
+
     def test_no_dialog_tool_is_no_second_error(self):
         result = self.box.run(self.haulport, URLS[0], env=self.env(
             DISPLAY=":99", MOSSGATE_ALERT=os.path.join(self.box.bin, "none")))
@@ -174,9 +184,12 @@ class RealDialogTest(SandboxTest):
         found = wait_for(self.windows, timeout=15)
         self.assertEqual(len(found or []), 1)
         pid = xdotool("getwindowpid", found[0], check=False).strip()
+        # The text comes on standard input, not as an argument.
         with open("/proc/%s/cmdline" % pid, "rb") as f:
-            self.assertEqual(f.read().split(b"\0")[1:3], [
-                b"Ringlane", refusal(url).encode()])
+            self.assertEqual(f.read().split(b"\0")[1:], [b"Ringlane", b"-",
+                                                         b""])
+        with open("/proc/%s/fd/0" % pid, "rb") as f:
+            self.assertEqual(f.read(), refusal(url).encode())
         shot = os.path.join(BUILD_DIR, "screenshots", "error-dialog.png")
         os.makedirs(os.path.dirname(shot), exist_ok=True)
         subprocess.run(["import", "-window", "root", shot], check=True)
@@ -184,6 +197,61 @@ class RealDialogTest(SandboxTest):
         xdotool("key", "Return")
         self.assertTrue(wait_for(lambda: not self.windows()))
         self.assertTrue(wait_for(lambda: ended(pid)))
+
+
+@unittest.skipUnless(HAVE_SESSION_DISPLAY, "needs the test session's display")
+class DialogToolTest(unittest.TestCase):
+    """mossgate-alert itself, as a caller hands it a text."""
+
+    def start(self, title, text=None, stdin_text=None):
+        args = [program_path("mossgate-alert"), title,
+                "-" if stdin_text is not None else text]
+        source = tempfile.TemporaryFile()
+        self.addCleanup(source.close)
+        if stdin_text is not None:
+            source.write(stdin_text.encode())
+            source.seek(0)
+        err = tempfile.TemporaryFile()
+        self.addCleanup(err.close)
+        process = subprocess.Popen(args, stdin=source,
+                                   stdout=subprocess.DEVNULL, stderr=err)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        found = wait_for(lambda: xdotool("search", "--name", "^%s$" % title,
+                                         check=False).split(), timeout=30)
+        err.seek(0)
+        self.assertTrue(found, "no dialog; the tool %s: %r" % (
+            "runs" if process.poll() is None else
+            "ended with %s" % process.returncode, err.read()[-2000:]))
+        return process, found[0]
+
+    def test_a_long_list_shows_a_screenful_that_fits(self):
+        lines = ["refused \"ftp://-%04d\": an option" % n for n in range(1600)]
+        lines.insert(3, "refused \"ftp://-" + "z" * 100000 + "\"")
+        process, window = self.start("Many", stdin_text="\n".join(lines))
+        geometry = xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=") for line in geometry.split())
+        left, top = int(values["X"]), int(values["Y"])
+        width, height = int(values["WIDTH"]), int(values["HEIGHT"])
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(left + width, 1280)
+        self.assertLessEqual(top + height, 800)
+        shot = os.path.join(BUILD_DIR, "screenshots", "long-error-dialog.png")
+        os.makedirs(os.path.dirname(shot), exist_ok=True)
+        subprocess.run(["import", "-window", "root", shot], check=True)
+        process.send_signal(signal.SIGTERM)
+        process.wait(2)
+
+    def test_the_first_signal_ends_it(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                title = "Signal %s" % number.name
+                process, window = self.start(title, text="x")
+                process.send_signal(number)
+                process.wait(2)
+                self.assertTrue(wait_for(lambda: not xdotool(
+                    "search", "--name", "^%s$" % title, check=False).split(),
+                    timeout=2))
 
 
 def ended(pid):

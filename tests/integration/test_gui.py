@@ -35,14 +35,20 @@ class WindowTest(SandboxTest):
         self.opened = os.path.join(self.box.records, "opened")
         self.started = 0
 
-    def start(self, program):
+    def start(self, program, opener_ends=None):
+        """opener_ends: None for an opener that records its arguments, a
+        status for one that ends with it at once, "missing" for none."""
         path = os.path.join(self.box.bin, program)
         if not os.path.exists(path):
             self.box.install(program)
         opener = os.path.join(self.box.bin, "opener")
         with open(opener, "w") as f:
             f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >> %s\n" % self.opened)
+            if opener_ends is not None:
+                f.write("exit %s\n" % opener_ends)
         os.chmod(opener, 0o755)
+        if opener_ends == "missing":
+            os.unlink(opener)
         log = open(os.path.join(self.box.records, "stderr.%d"
                                 % self.started), "w+")
         self.started += 1
@@ -198,6 +204,28 @@ class WindowTest(SandboxTest):
                 self.desktop.key("ctrl+q")
                 self.finish(process)
         self.assertEqual(len(set(sizes.values())), 1, sizes)
+
+    def test_page_that_cannot_be_opened_is_said_to_be(self):
+        for ends, why in [(3, "opener found nothing to open it with (it "
+                              "ended with status 3)"),
+                          ("missing", "no program to open web pages could "
+                                      "be started")]:
+            with self.subTest(opener=ends):
+                process, window = self.start("Ringlane", opener_ends=ends)
+                self.choose(window, 1)
+                self.alert("Ringlane")
+                self.desktop.key("Left", "space")
+                told = self.alert("Ringlane")
+                self.shot(told, "page-not-opened")
+                process.log.seek(0)
+                self.assertTrue(wait_for(lambda: process.log.seek(0) == 0
+                                         and why in process.log.read(), 5))
+                self.desktop.key("Return")
+                self.assertTrue(wait_for(
+                    lambda: len(self.desktop.windows_named("Ringlane")) == 1,
+                    5))
+                self.desktop.key("ctrl+q")
+                self.finish(process)
 
     def test_help_item(self):
         # Chosen with the mouse this time: Help... is the second item.

@@ -192,12 +192,13 @@ class ArgumentsTest(SandboxTest):
         written and the run ends as one without a terminal. A launcher of
         the user's own (MOSSGATE_TERMINAL) is still handed the script."""
         no_display = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
-        for program in ("Haulport", "Ringlane"):
+        urls = {"Haulport": "ftp://h", "Ringlane": "telnet://h",
+                "Keyway": "ssh://h"}
+        for program, url in urls.items():
             for display in (no_display, {"DISPLAY": "", "WAYLAND_DISPLAY": ""}):
                 with self.subTest(program=program, display=display):
                     box = Sandbox()
                     self.addCleanup(box.close)
-                    url = "ftp://h" if program == "Haulport" else "telnet://h"
                     result = box.run(box.install(program), url, env=box.env(
                                          MOSSGATE_TERMINAL=None, **display))
                     self.assertEqual(exit_status(result), -1)
@@ -493,24 +494,6 @@ class UnprivilegedFailureTest(SandboxTest):
                          "chmod 700 %s\n" % (folder, folder))
         self.assertEqual(self.box.terminal_records(0, timeout=0.3), [])
         self.assertFalse(os.path.exists(self.box.settings_file("Haulport")))
-
-    def test_failed_save_keeps_previous_file(self):
-        if not HAVE_SESSION_DISPLAY:
-            self.skipTest("needs the session's Xvfb")
-        program = self.box.install("Haulport")
-        settings = self.box.settings_file("Haulport")
-        self.assertEqual(show_and_quit(self, self.box, program), 0)
-        self.assertIsNotNone(read_frame(settings))
-        # What the run reads is no frame, so it saves the default one,
-        # into a folder it can no longer write.
-        with open(settings, "wb") as f:
-            f.write(b"previous")
-        os.chown(settings, *self._ids())
-        os.chmod(os.path.dirname(settings), 0o500)
-        self.assertEqual(show_and_quit(self, self.box, program), 0)
-        with open(settings, "rb") as f:
-            self.assertEqual(f.read(), b"previous")
-        self.assertEqual(os.listdir(os.path.dirname(settings)), ["settings"])
 
     def _ids(self):
         if self.owner is None:

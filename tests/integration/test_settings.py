@@ -4,17 +4,19 @@ programs and reinstalls."""
 
 import math
 import os
+import pwd
 import random
 import shutil
 import signal
 import stat
 import subprocess
+import tempfile
 import time
 import unittest
 
-from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, MODULE, Sandbox,
-                     SandboxTest, exit_status, read_frame, show_and_quit,
-                     start_window, write_frame)
+from harness import (BUILD_DIR, HAVE_SESSION_DISPLAY, MODULE, UNPRIVILEGED,
+                     Sandbox, SandboxTest, exit_status, read_frame,
+                     show_and_quit, start_window, write_frame)
 from xdesktop import Desktop
 
 DEFAULT_LEFT_TOP_RIGHT = (300, 200, 636)
@@ -245,6 +247,152 @@ class ReinstallTest(unittest.TestCase):
         self.assertEqual(script_line(prefix, 1), "cd /srv/ftp")
 
 
+class AdministratorsDefaultTest(SandboxTest):
+    """Where an URL run takes its Local dir from, for a program the user
+    may not write (installed for all): the user's own file, else the
+    executable's attribute, else the administrator's file in
+    $XDG_CONFIG_DIRS, else none. Run as another user when root."""
+    owner = UNPRIVILEGED if os.geteuid() == 0 else None
+    RELATIVE = os.path.join("Mossgate", "Haulport", "local-dir")
+
+    def shared_program(self, box, attribute=None, writable=False):
+        program = box.install("Haulport")
+        if attribute is not None:
+            os.setxattr(program, ATTRIBUTE, attribute)
+        if box.owner is not None:
+            os.chown(program, 0, 0)
+        os.chmod(program, 0o755 if writable and box.owner is None
+                 else 0o555)
+        return program
+
+    def config_dirs(self, box, *values):
+        """Folders for $XDG_CONFIG_DIRS, each holding value as the
+        administrator's file (None: no file there)."""
+        folders = []
+        for value in values:
+            folder = os.path.join(box.root, "xdg%d" % len(folders))
+            folders.append(folder)
+            os.mkdir(folder, 0o755)
+            if value is None:
+                continue
+            path = os.path.join(folder, self.RELATIVE)
+            os.makedirs(os.path.dirname(path), mode=0o755)
+            with open(path, "wb") as f:
+                f.write(value)
+        return folders
+
+    def run_url(self, box, program, folders):
+        result = box.run(program, "ftp://h", env=box.env(
+            XDG_CONFIG_DIRS=":".join(folders)))
+        self.assertEqual(exit_status(result), 0, result.stderr)
+        return script_line(box, 1), result.stderr.decode()
+
+    def test_the_first_value_there_is_counts(self):
+        own, attribute, site = b"/home/me/own\0", b"/srv/attr\0", b"/srv/site\0"
+        for has_own in (False, True):
+            for has_attribute in (False, True):
+                for has_site in (False, True):
+                    with self.subTest(own=has_own, attribute=has_attribute,
+                                      site=has_site):
+                        box = Sandbox(self.owner)
+                        self.addCleanup(box.close)
+                        program = self.shared_program(
+                            box, attribute if has_attribute else None)
+                        if has_own:
+                            path = os.path.join(box.config, self.RELATIVE)
+                            os.makedirs(os.path.dirname(path))
+                            with open(path, "wb") as f:
+                                f.write(own)
+                        folders = self.config_dirs(
+                            box, None, site if has_site else None)
+                        expected = ([v for v, has in (
+                            (own, has_own), (attribute, has_attribute),
+                            (site, has_site)) if has] + [b"\0"])[0]
+                        line, err = self.run_url(box, program, folders)
+                        self.assertEqual(line, "cd " + expected[:-1].decode())
+                        self.assertEqual(err, "")
+
+    def test_a_program_of_ones_own_takes_it_after_its_attribute(self):
+        # The attribute is the user's own value there; the sandbox's
+        # owner is the one running the tests.
+        for attribute, expected in ((None, "cd ~/dl"),
+                                    (b"/srv/attr\0", "cd /srv/attr")):
+            with self.subTest(attribute=attribute):
+                box = Sandbox()
+                self.addCleanup(box.close)
+                program = self.shared_program(box, attribute, writable=True)
+                line, err = self.run_url(
+                    box, program, self.config_dirs(box, b"~/dl\0"))
+                self.assertEqual((line, err), (expected, ""))
+
+    def test_the_first_folder_that_holds_one_counts(self):
+        box = Sandbox(self.owner)
+        self.addCleanup(box.close)
+        program = self.shared_program(box)
+        folders = self.config_dirs(box, None, b"/srv/first\0",
+                                   b"/srv/second\0")
+        # Relative entries are not valid in the list and are passed over.
+        line, err = self.run_url(box, program, ["xdg2"] + folders)
+        self.assertEqual((line, err), ("cd /srv/first", ""))
+
+    def test_a_value_that_cannot_serve_is_ignored_with_why(self):
+        cases = [
+            (b"srv/ftp\0", "it is not a full path"),
+            (b"/srv/ftp\n", "it holds a line break or another control "
+             "character"),
+            (b"", "it is empty"),
+            (b"\0/srv/ftp\0", "it is empty"),
+            (b"/" + b"x" * 5000, "it is longer than 4095 bytes"),
+        ]
+        for value, reason in cases:
+            with self.subTest(value=value[:12]):
+                box = Sandbox(self.owner)
+                self.addCleanup(box.close)
+                program = self.shared_program(box)
+                folders = self.config_dirs(box, value)
+                path = os.path.join(folders[0], self.RELATIVE)
+                line, err = self.run_url(box, program, folders)
+                self.assertEqual(line, "cd ")
+                self.assertEqual(err, "Haulport: ignored the default Local "
+                                 "dir in %s: %s; write the folder's full "
+                                 "path and a NUL byte there, as printf "
+                                 "'/srv/ftp\\0' > %s does\n"
+                                 % (path, reason, path))
+
+    def test_a_file_others_could_have_written_does_not_count(self):
+        stranger = " is owned by user 54321; use a copy that is yours " \
+            "or root's"
+        cases = [
+            # (what is done to the first folder's file, why it is skipped)
+            ("folder others can write",
+             lambda path: os.chmod(os.path.dirname(path), 0o777),
+             lambda path: "%s is writable by others; chmod go-w %s"
+             % (os.path.dirname(path), os.path.dirname(path))),
+            ("file its group can write", lambda path: os.chmod(path, 0o664),
+             lambda path: "%s is writable by its group; chmod go-w %s"
+             % (path, path)),
+            ("file of another user",
+             lambda path: os.chown(path, 54321, 54321),
+             lambda path: path + stranger),
+        ]
+        for name, expose, why in cases:
+            with self.subTest(case=name):
+                if name == "file of another user" and os.geteuid() != 0:
+                    continue
+                box = Sandbox(self.owner)
+                self.addCleanup(box.close)
+                program = self.shared_program(box)
+                folders = self.config_dirs(box, b"/srv/planted\0",
+                                           b"/srv/site\0")
+                path = os.path.join(folders[0], self.RELATIVE)
+                expose(path)
+                line, err = self.run_url(box, program, folders)
+                self.assertEqual(line, "cd /srv/site")
+                self.assertEqual(err, "Haulport: the default Local dir does "
+                                 "not count: %s (skipped: %s)\n"
+                                 % (path, why(path)))
+
+
 class ThrowawayUser:
     """An ordinary account made for the class and removed after it."""
 
@@ -323,6 +471,158 @@ class SharedProgramTest(ThrowawayUser, unittest.TestCase):
         result = box.run(program, "ftp://h", timeout=15)
         self.assertEqual(exit_status(result), 0, result.stderr)
         self.assertEqual(script_line(box, 1), "cd /srv/shared")
+
+
+class SharedGroupUsers:
+    """Two ordinary accounts made for the class, whose primary group is a
+    group of their own that they share, removed after it."""
+
+    @classmethod
+    def setUpClass(cls):
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("needs root to make two ordinary users")
+        if shutil.which("useradd") is None or shutil.which("groupadd") is None:
+            raise unittest.SkipTest("needs useradd and groupadd")
+        tag = os.getpid()
+        cls.group = "mossgate-g%d" % tag
+        subprocess.run(["groupadd", "--system", cls.group], check=True)
+        cls.addClassCleanup(subprocess.run, ["groupdel", cls.group])
+        cls.users = []
+        for letter in "ab":
+            user = "mossgate-%s%d" % (letter, tag)
+            subprocess.run(["useradd", "--system", "--no-create-home",
+                            "--gid", cls.group, "--shell",
+                            "/usr/sbin/nologin", user], check=True)
+            cls.addClassCleanup(subprocess.run, ["userdel", user])
+            cls.users.append(pwd.getpwnam(user))
+        cls.user, cls.other = cls.users
+        super().setUpClass()
+
+    def box_with_settings_folder(self):
+        """A sandbox of the first user's, whose settings folder exists."""
+        box = Sandbox(self.user.pw_name)
+        self.addCleanup(box.close)
+        settings = box.settings_file("Haulport")
+        for folder in (os.path.dirname(os.path.dirname(settings)),
+                       os.path.dirname(settings)):
+            os.mkdir(folder)
+            os.chown(folder, self.user.pw_uid, self.user.pw_gid)
+        return box, box.install("Haulport"), settings
+
+    def file_of(self, account, path, content, mode):
+        with open(path, "wb") as f:
+            f.write(content)
+        os.chown(path, account.pw_uid, account.pw_gid)
+        os.chmod(path, mode)
+
+    def run_program(self, box, program):
+        """Shows the window and quits it as the user does, which saves
+        the frame; returns what the run said on standard error."""
+        log = tempfile.TemporaryFile()
+        self.addCleanup(log.close)
+        desktop = Desktop()
+        try:
+            process, _ = start_window(self, box, desktop, program, stderr=log)
+        finally:
+            desktop.close()
+        process.send_signal(signal.SIGTERM)
+        status = process.wait(15)
+        log.seek(0)
+        err = log.read().decode("utf-8", "replace")
+        self.assertEqual(status, 0, err[-3000:])
+        return err
+
+
+@unittest.skipUnless(HAVE_SESSION_DISPLAY,
+                     "needs the test session's display")
+class OthersFilesTest(SharedGroupUsers, unittest.TestCase):
+    """A run saves into the user's own files only, whatever a folder
+    shared with the group holds."""
+
+    def test_another_users_file_behind_the_link_is_left(self):
+        box, program, settings = self.box_with_settings_folder()
+        shared = os.path.join(box.root, "shared")
+        os.mkdir(shared)
+        os.chown(shared, self.other.pw_uid, self.other.pw_gid)
+        os.chmod(shared, 0o2775)
+        # The group may write it: that alone does not make it ours.
+        theirs = os.path.join(shared, "notes")
+        self.file_of(self.other, theirs, b"their own notes", 0o664)
+        os.symlink(theirs, settings)
+        os.lchown(settings, self.user.pw_uid, self.user.pw_gid)
+
+        err = self.run_program(box, program)
+        with open(theirs, "rb") as f:
+            self.assertEqual(f.read(), b"their own notes")
+        self.assertEqual(os.stat(theirs).st_uid, self.other.pw_uid)
+        self.assertEqual(os.listdir(shared), ["notes"])
+        self.assertIn("Haulport: cannot keep the window's frame in %s: %s "
+                      "belongs to user %d" % (settings, theirs,
+                                              self.other.pw_uid), err)
+
+    def test_only_own_temporaries_of_ended_runs_are_removed(self):
+        box, program, settings = self.box_with_settings_folder()
+        folder = os.path.dirname(settings)
+        os.chmod(folder, 0o2775)
+        ended = []
+        for _ in range(2):
+            process = subprocess.Popen(["true"])
+            process.wait()
+            ended.append(process.pid)
+        mine = os.path.join(folder, ".settings.%d" % ended[0])
+        theirs = os.path.join(folder, ".settings.%d" % ended[1])
+        other_form = os.path.join(folder, ".settings.%d.old" % ended[0])
+        self.file_of(self.user, mine, b"half a frame", 0o600)
+        self.file_of(self.user, other_form, b"kept by hand", 0o600)
+        self.file_of(self.other, theirs, b"theirs", 0o664)
+        self.file_of(self.user, settings, b"stale", 0o644)
+
+        self.run_program(box, program)
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(["settings", os.path.basename(theirs),
+                                 os.path.basename(other_form)]))
+        self.assertIsNotNone(read_frame(settings))
+
+    def test_file_that_cannot_be_replaced_is_written_in_place(self):
+        """A folder that takes no new file, and a file with a second name:
+        the frame goes into the file itself; what cannot be written either
+        way is said."""
+        cases = [
+            # name, file's mode (None: no file), second name, folder's mode,
+            # written, what stderr says
+            ("0555 folder, 0644 file", 0o644, False, 0o555, True, None),
+            ("hard link", 0o600, True, 0o755, True, None),
+            ("hard link in a 0555 folder", 0o600, True, 0o555, True, None),
+            ("0555 folder, no file", None, False, 0o555, False,
+             "takes no new file settings (Permission denied); chmod u+w"),
+            ("0555 folder, 0444 file", 0o444, False, 0o555, False,
+             "may not be written (it is read-only)"),
+        ]
+        for name, mode, linked, folder_mode, written, said in cases:
+            with self.subTest(name):
+                box, program, settings = self.box_with_settings_folder()
+                second = os.path.join(box.home, "frame-too")
+                if mode is not None:
+                    self.file_of(self.user, settings, b"stale", mode)
+                    before = os.stat(settings).st_ino
+                if linked:
+                    os.link(settings, second)
+                os.chmod(os.path.dirname(settings), folder_mode)
+
+                err = self.run_program(box, program)
+                if said is None:
+                    self.assertNotIn("cannot keep", err)
+                else:
+                    self.assertIn("Haulport: cannot keep the window's frame "
+                                  "in %s: " % settings, err)
+                    self.assertIn(said, err)
+                if mode is None:
+                    self.assertFalse(os.path.exists(settings))
+                    continue
+                self.assertEqual(os.stat(settings).st_ino, before)
+                self.assertEqual(read_frame(settings) is not None, written)
+                if linked:
+                    self.assertEqual(os.stat(second).st_ino, before)
 
 
 @unittest.skipUnless(HAVE_SESSION_DISPLAY,

@@ -26,7 +26,8 @@ AVOIDED = [
      r"/libfontconfig|/etc/fonts|fontconfig|\.(ttf|otf|pcf)\b"),
     ("the font cache", r"mossgate/plain-font"),
     ("the window's settings and icons",
-     r"Mossgate/(Haulport|Ringlane)/settings|Mossgate/(Haulport|Ringlane)\"|"
+     r"Mossgate/(Haulport|Ringlane|Keyway)/settings|"
+     r"Mossgate/(Haulport|Ringlane|Keyway)\"|"
      r"/icons/"),
     ("the X server", r"\.X11-unix|\.Xauthority|^(socket|connect)\("),
     ("its arguments read back from /proc", r"/proc/self/cmdline"),
@@ -37,12 +38,15 @@ AVOIDED = [
 def traced_run(box, program, *args, **env):
     """The run's own system calls, one per line, and its exit status."""
     log = os.path.join(box.root, "trace")
-    command = ["strace", "-qq", "-o", log, program, *args]
+    # Every thread's: the display is opened in one of its own. Each line
+    # then starts with the thread's id.
+    command = ["strace", "-f", "-qq", "-o", log, program, *args]
     result = subprocess.run(command, env=box.env(**env), cwd=box.home,
                             stdin=subprocess.DEVNULL, capture_output=True,
                             timeout=30)
     with open(log, errors="replace") as f:
-        return f.read().splitlines(), result
+        return [re.sub(r"^\d+ +", "", line)
+                for line in f.read().splitlines()], result
 
 
 @unittest.skipIf(shutil.which("strace") is None, "strace is not installed")
@@ -54,6 +58,7 @@ class UrlRunAvoidsTest(SandboxTest):
         ("Haulport", "ftp://host", {"WAYLAND_DISPLAY": "wayland-0"}),
         ("Ringlane", "telnet://host:23", {"DISPLAY": ":99"}),
         ("Ringlane", "telnet://-refused", {}),
+        ("Keyway", "ssh://guest@host:2222", {"DISPLAY": ":99"}),
     ]
 
     def test_url_run_does_none_of_the_avoided_work(self):

@@ -186,7 +186,11 @@ class SwayTest(unittest.TestCase):
                              TMPDIR=os.path.join(self.root, "tmp"),
                              PATH=foot + ":" + self.box.plain),
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                stderr=err, timeout=60)
+                stderr=err, timeout=60,
+                # The emulator starts in the folder it is started from,
+                # which the user must be able to enter: the tree may be
+                # in a folder only its owner may.
+                cwd=self.root)
             err.seek(0)
             said = err.read().decode(errors="replace")
         self.assertEqual(result.returncode, 0, said)

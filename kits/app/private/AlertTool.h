@@ -15,9 +15,12 @@
 // that is simply missing adds nothing.
 bool find_alert_tool(const char* programName, std::string& path);
 
-// Shows the dialog and returns at once: it runs in a session of its
-// own, with default signals and /dev/null for its standard files, so
-// that it outlives the caller and holds none of its pipes open.
+// Shows the dialog and returns at once: the title is its argument and
+// the text comes on its standard input ("mossgate-alert TITLE -"), a file
+// in memory, so that no text is too long for it; it shows what fits on
+// the screen. It runs in a session of its own, with default signals and
+// /dev/null for its other standard files, so that it outlives the
+// caller and holds none of its pipes open.
 void show_alert(const std::string& tool, const std::string& title,
 	const std::string& text);
 

@@ -12,6 +12,8 @@ struct ApplicationPrivate {
 		{ app->_UnregisterWindow(window); }
 	static void WatchSignals(BApplication* app)
 		{ app->_WatchSignals(); }
+	static void SetQuitSignalHook(void (*hook)())
+		{ BApplication::_SetQuitSignalHook(hook); }
 	static void SetCommandLine(BApplication* app, int argc,
 			const char* const* argv)
 		{ app->_SetCommandLine(argc, argv); }

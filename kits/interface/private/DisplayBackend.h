@@ -188,6 +188,19 @@ static const int32 kDisplayModuleHostVersion = 2;
 // can write (CompanionFinder).
 #define kDisplayModuleName "libmossgate-x11.so"
 
+// A module may export this as well, a void function without arguments,
+// called from a thread of its own: once the display holds the program up
+// (a server that stopped answering), it drops the connection, so that
+// every call waiting on the display returns, and the windows go on as on
+// a lost display without the kit being told. A quit signal calls it when
+// the program has not ended a moment later: the quit needs nothing of
+// the display.
+#define kDisplayModuleAbandon "mossgate_display_abandon"
+
+// Called by the thread that watches the quit signals: the open alerts
+// close, and the display is given up if it holds the quit up.
+void display_quit_signalled();
+
 // The process's backend, chosen on first use; never null.
 DisplayBackend* display_backend();
 

@@ -6,6 +6,9 @@
 #include <limits.h>
 #include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -31,6 +34,47 @@ static const int kMaxGrabTries = 200;
 
 static std::mutex sOpenLock;
 static std::atomic<X11Backend*> sBackend(NULL);
+// The backend while it opens, for a connection that breaks meanwhile.
+static std::atomic<X11Backend*> sOpening(NULL);
+// Reached without any lock, for Abandon().
+static std::atomic<int> sConnection(-1);
+static std::atomic<bool> sAbandoned(false);
+
+// The thread that holds the backend's lock, and so may be inside Xlib,
+// and the one that opens the display: an abort in either is Xlib's,
+// which a broken server caused. Not thread_local: the sanitizers' leak
+// check cannot read a module's dynamic thread storage.
+static std::atomic<pthread_t> sHolder(0);
+static std::atomic<pthread_t> sOpener(0);
+static int sAbortPipe[2] = { -1, -1 };
+static struct sigaction sPreviousAbort;
+// When the lock was last taken, 0 while it is free: a call that waits on
+// the server this long holds a quit up.
+static std::atomic<double> sHeldSince(0);
+static const double kStuckTime = 500;
+static const int kStuckCheckInterval = 50000;
+
+
+static void
+NoteHeld()
+{
+	sHolder.store(pthread_self());
+	sHeldSince.store(trace_milliseconds());
+}
+
+
+static void
+NoteReleased()
+{
+	sHolder.store(0);
+	sHeldSince.store(0);
+}
+
+
+struct HoldingLock {
+	HoldingLock() { NoteHeld(); }
+	~HoldingLock() { NoteReleased(); }
+};
 
 
 double
@@ -79,19 +123,62 @@ ExecutableLeafName()
 X11Backend::Locker::Locker(X11Backend* backend)
 	:
 	fBackend(backend),
-	fGuard(backend->fLock)
+	fOwned(backend->_Acquire())
 {
 }
 
 
 X11Backend::Locker::~Locker()
 {
-	if (fBackend->fLost)
+	if (!fOwned)
 		return;
-	Display* display = fBackend->fDisplay;
-	XFlush(display);
-	if (XEventsQueued(display, QueuedAlready) > 0)
-		fBackend->Wake();
+	if (!fBackend->fLost) {
+		Display* display = fBackend->fDisplay;
+		XFlush(display);
+		if (XEventsQueued(display, QueuedAlready) > 0)
+			fBackend->Wake();
+	}
+	NoteReleased();
+	fBackend->fLock.unlock();
+}
+
+
+// The lock is seldom held for long, and never waited for in a loop that
+// matters: a short wait in turns is all this costs.
+bool
+X11Backend::_Acquire()
+{
+	for (int tries = 0; !fLock.try_lock(); tries++) {
+		if (fRescued)
+			return false;
+		if (tries < 64)
+			std::this_thread::yield();
+		else
+			usleep(500);
+	}
+	NoteHeld();
+	return true;
+}
+
+
+// What the thread that opens the display tells Open(), which waits for
+// it only until a quit gives the display up: a server that accepts the
+// connection and then says nothing would otherwise hold the quit up.
+struct OpenState {
+	std::mutex lock;
+	std::condition_variable changed;
+	bool done = false;
+	bool failed = false;
+	bool givenUp = false;
+	X11Backend* backend = NULL;
+};
+static OpenState sOpen;
+
+
+static bool
+IsOpener()
+{
+	return pthread_equal(sOpener.load(), pthread_self());
 }
 
 
@@ -100,17 +187,61 @@ X11Backend::Open()
 {
 	std::lock_guard<std::mutex> guard(sOpenLock);
 	X11Backend* backend = sBackend.load();
-	if (backend != NULL)
+	if (backend != NULL || sOpen.givenUp)
 		return backend;
-	backend = new X11Backend;
-	if (backend->_Init() != B_OK) {
-		delete backend;
+	if (!XInitThreads())
+		return NULL;
+	// From the first request on, a broken connection must not end the
+	// process from inside Xlib.
+	XSetIOErrorHandler(_ConnectionBroken);
+	_WatchForAborts();
+	std::thread([]() {
+		sOpener.store(pthread_self());
+		X11Backend* opened = new X11Backend;
+		sOpening.store(opened);
+		status_t status = opened->_Init();
+		sOpening.store(NULL);
+		if (status != B_OK) {
+			delete opened;
+			opened = NULL;
+		}
+		sOpener.store(0);
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.done = true;
+		sOpen.backend = opened;
+		sOpen.changed.notify_all();
+	}).detach();
+
+	std::unique_lock<std::mutex> state(sOpen.lock);
+	sOpen.changed.wait(state, []() {
+		return sOpen.done || sOpen.failed || sAbandoned.load(); });
+	if (!sOpen.done) {
+		sOpen.givenUp = true;
 		return NULL;
 	}
+	backend = sOpen.backend;
+	if (backend == NULL)
+		return NULL;
 	sBackend.store(backend);
 	// The thread and the backend last as long as the process.
 	std::thread(&X11Backend::_EventLoop, backend).detach();
 	return backend;
+}
+
+
+// The connection broke, or Xlib aborted, while the display was being
+// opened: Open() gives up, and the thread that met it stays where it is,
+// since Xlib would end the process once it went on.
+void
+X11Backend::_FailOpen(bool park)
+{
+	{
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.failed = true;
+		sOpen.changed.notify_all();
+	}
+	while (park)
+		pause();
 }
 
 
@@ -145,6 +276,7 @@ X11Backend::X11Backend()
 	fTrace(getenv("MOSSGATE_DISPLAY_TRACE") != NULL),
 	fDisplayLost(NULL),
 	fLost(false),
+	fRescued(false),
 	fTrimDue(false)
 {
 	memset(&fAtoms, 0, sizeof(fAtoms));
@@ -153,11 +285,13 @@ X11Backend::X11Backend()
 }
 
 
-// Only a backend that failed to start is ever deleted.
+// Only a backend that failed to start is ever deleted; a connection
+// that broke is left to the process's end, as Xlib can do no more on it.
 X11Backend::~X11Backend()
 {
 	delete fClipboard;
-	if (fDisplay != NULL)
+	sConnection.store(-1);
+	if (fDisplay != NULL && !fLost)
 		XCloseDisplay(fDisplay);
 	if (fWakePipe[0] >= 0) {
 		close(fWakePipe[0]);
@@ -169,11 +303,11 @@ X11Backend::~X11Backend()
 status_t
 X11Backend::_Init()
 {
-	if (!XInitThreads())
-		return B_ERROR;
 	fDisplay = XOpenDisplay(NULL);
 	if (fDisplay == NULL)
 		return B_NO_DISPLAY;
+	sConnection.store(ConnectionNumber(fDisplay));
+	XSetIOErrorExitHandler(fDisplay, KeepRunning, NULL);
 	XSetErrorHandler(IgnoreError);
 	fcntl(ConnectionNumber(fDisplay), F_SETFD, FD_CLOEXEC);
 	if (pipe2(fWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -197,7 +331,7 @@ X11Backend::_Init()
 	fClipboard = new X11Clipboard(fDisplay, fOwnWindow, fAtoms);
 	fResourceName = ExecutableLeafName();
 	fScale = X11Scale::Read(fDisplay, fScreen);
-	return B_OK;
+	return fLost ? B_NO_DISPLAY : B_OK;
 }
 
 
@@ -316,6 +450,7 @@ status_t
 X11Backend::GetClipboardText(char** text, int32* length)
 {
 	std::unique_lock<std::mutex> lock(fLock);
+	HoldingLock holding;
 	if (fLost)
 		return B_NO_DISPLAY;
 	status_t status = fClipboard->GetText(lock, fLastEventTime,
@@ -496,8 +631,33 @@ X11Backend::SetDisplayLostHook(void (*hook)())
 		return;
 	std::lock_guard<std::mutex> guard(fLock);
 	fDisplayLost = hook;
-	XSetIOErrorHandler(_ConnectionBroken);
-	XSetIOErrorExitHandler(fDisplay, KeepRunning, NULL);
+}
+
+
+// Waits until the display holds the program up (a call has waited on the
+// server for kStuckTime, or the display is still being opened), then
+// shuts the connection down, which makes every Xlib call that waits on
+// it return; the thread that meets the broken connection marks it lost.
+// A display that answers is never given up, and so keeps what Xlib
+// holds.
+void
+X11Backend::Abandon()
+{
+	for (;;) {
+		double since = sHeldSince.load();
+		if (sBackend.load() == NULL
+			|| (since > 0 && trace_milliseconds() - since > kStuckTime))
+			break;
+		usleep(kStuckCheckInterval);
+	}
+	sAbandoned.store(true);
+	{
+		std::lock_guard<std::mutex> state(sOpen.lock);
+		sOpen.changed.notify_all();
+	}
+	int connection = sConnection.load();
+	if (connection >= 0)
+		shutdown(connection, SHUT_RDWR);
 }
 
 
@@ -507,6 +667,11 @@ int
 X11Backend::_ConnectionBroken(Display* display)
 {
 	X11Backend* backend = sBackend.load();
+	if (backend == NULL)
+		backend = sOpening.load();
+	// Inside XOpenDisplay no exit handler of ours is set yet.
+	if (IsOpener() && (backend == NULL || backend->fDisplay != display))
+		_FailOpen(true);
 	if (backend == NULL || backend->fDisplay != display
 		|| backend->fLost.exchange(true))
 		return 0;
@@ -516,9 +681,72 @@ X11Backend::_ConnectionBroken(Display* display)
 		entry.second->DisplayLost();
 	backend->fPopups.clear();
 	backend->fGrabPending = false;
-	if (backend->fDisplayLost != NULL)
+	// Given up by a quit, the display is no news to the kit.
+	if (backend->fDisplayLost != NULL && !sAbandoned.load())
 		backend->fDisplayLost();
 	return 0;
+}
+
+
+// libxcb aborts the process when what it reads cannot be X (a reply to
+// no request): the thread that aborts stays where it is, holding the
+// lock and Xlib's own, and a thread of the backend's tells the windows
+// and the kit that the display is lost, as when the server goes away.
+void
+X11Backend::_WatchForAborts()
+{
+	if (sAbortPipe[0] >= 0 || pipe2(sAbortPipe, O_CLOEXEC) != 0)
+		return;
+	std::thread(&X11Backend::_RescueAfterAbort, sAbortPipe[0]).detach();
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = _AbortedInXlib;
+	sigemptyset(&action.sa_mask);
+	sigaction(SIGABRT, &action, &sPreviousAbort);
+}
+
+
+void
+X11Backend::_AbortedInXlib(int)
+{
+	if (!pthread_equal(sHolder.load(), pthread_self()) && !IsOpener()) {
+		// Not Xlib's: abort() goes on as it would have.
+		sigaction(SIGABRT, &sPreviousAbort, NULL);
+		return;
+	}
+	char byte = 1;
+	ssize_t written = write(sAbortPipe[1], &byte, 1);
+	(void)written;
+	sigset_t all;
+	sigfillset(&all);
+	for (;;)
+		sigsuspend(&all);
+}
+
+
+// The aborted thread holds the lock: nothing else touches the windows'
+// table until fRescued lets the Lockers go on without it.
+void
+X11Backend::_RescueAfterAbort(int readEnd)
+{
+	char byte;
+	while (read(readEnd, &byte, 1) < 0 && errno == EINTR) {
+	}
+	X11Backend* backend = sBackend.load();
+	if (backend == NULL) {
+		_FailOpen(false);
+		return;
+	}
+	bool known = backend->fLost.exchange(true);
+	if (!known) {
+		for (auto& entry : backend->fWindows)
+			entry.second->DisplayLost();
+		backend->fPopups.clear();
+		backend->fGrabPending = false;
+	}
+	backend->fRescued = true;
+	if (!known && backend->fDisplayLost != NULL && !sAbandoned.load())
+		backend->fDisplayLost();
 }
 
 
@@ -539,6 +767,7 @@ X11Backend::_EventLoop()
 		int timeout = kIdleTimeout;
 		{
 			std::lock_guard<std::mutex> guard(fLock);
+			HoldingLock holding;
 			if (fLost)
 				return;
 			char drain[64];

@@ -29,6 +29,10 @@ class X11Backend : public DisplayBackend {
 public:
 	// Opens the display the first time; null when there is none.
 	static X11Backend* Open();
+	// Gives the connection up at once, from any thread, without a lock.
+	static void Abandon();
+	// Takes the lock unless Xlib failed for good inside a call.
+	bool _Acquire();
 	static X11Backend* Current();
 
 	virtual status_t InitCheck() const;
@@ -42,6 +46,10 @@ public:
 
 	// Holds the lock; letting it go flushes the requests and wakes the
 	// event thread when Xlib read events in the meantime.
+	// Once Xlib has failed for good inside a call, as when it met bytes
+	// it could not take for X and aborted, the thread it failed in holds
+	// the lock for ever: a Locker then gives up waiting, holds nothing,
+	// and the display counts as lost, so the caller makes no request.
 	class Locker {
 	public:
 		Locker(X11Backend* backend);
@@ -49,7 +57,7 @@ public:
 
 	private:
 		X11Backend* fBackend;
-		std::lock_guard<std::mutex> fGuard;
+		bool fOwned;
 	};
 
 	// The rest is for the windows, with the lock held.
@@ -106,6 +114,10 @@ private:
 	void _Dispatch(XEvent& event);
 	void _NoteTime(const XEvent& event);
 	static int _ConnectionBroken(Display* display);
+	static void _WatchForAborts();
+	static void _AbortedInXlib(int signal);
+	static void _RescueAfterAbort(int readEnd);
+	static void _FailOpen(bool park);
 	void _GrabPopup();
 	Window _CheckWindow(Window window);
 
@@ -141,6 +153,9 @@ private:
 	bool fTrace;
 	void (*fDisplayLost)();
 	std::atomic<bool> fLost;
+	// Set once the lost display was told to the windows after Xlib
+	// failed inside a call (_RescueAfterAbort).
+	std::atomic<bool> fRescued;
 	std::atomic<bool> fTrimDue;
 };
 

@@ -54,3 +54,10 @@ mossgate_display_module(int32 interfaceVersion, const DisplayModuleHost* host)
 	}
 	return backend;
 }
+
+
+MODULE_EXPORT void
+mossgate_display_abandon()
+{
+	X11Backend::Abandon();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <FontEngine.h>
 
 #include "CaseName.h"
+#include "TestFolder.h"
 
 static const char* const kMonoFile
 	= "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -119,6 +121,20 @@ TEST(FontTest, MissingFileFallsBackToFixedEstimate)
 	engine.RenderString("abc", 3, 10.0f, 0, 10,
 		[&](const GlyphImage&, int32, int32) { glyphs++; });
 	EXPECT_EQ(glyphs, 0);
+}
+
+
+// FreeType left to open the file itself would wait for a writer.
+TEST(FontTest, PipeIsNoFontFile)
+{
+	TestFolder folder;
+	std::string pipe = folder / "font.ttf";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+	FontEngine engine(pipe.c_str());
+	EXPECT_FALSE(engine.HasFace());
+	std::string original = font_engine(BFont::kPlainFamily)->Path();
+	EXPECT_NE(set_plain_font_file(pipe.c_str()), B_OK);
+	EXPECT_EQ(font_engine(BFont::kPlainFamily)->Path(), original);
 }
 
 

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -96,10 +97,15 @@ TEST_F(IconLoaderTest, RejectsOtherSizesAndDamagedFiles)
 		ASSERT_TRUE(WriteFile(cut, bytes.substr(0, bytes.size() - 20)));
 	}
 
+	// Opened the ordinary way, a pipe would hold the window's start up.
+	std::string pipe = Path("pipe.png");
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
 	const struct {
 		std::string path;
 		status_t expected;
 	} cases[] = {
+		{ pipe, B_BAD_DATA },
 		{ large, B_MISMATCHED_VALUES },
 		{ truncated, B_BAD_DATA },
 		{ cut, B_BAD_DATA },
