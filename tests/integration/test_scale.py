@@ -5,10 +5,10 @@ looks like on the screen, measured in its pixels, and what it stores."""
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
-from harness import BUILD_DIR, MODULE, SandboxTest, wait_for, write_frame
+from harness import (BUILD_DIR, MODULE, SandboxTest, start_window, wait_for,
+                     write_frame)
 
 from Xlib import X, Xatom
 
@@ -157,19 +157,12 @@ class ScaleTest(SandboxTest):
             self.box.install(program)
         settings = {"GDK_SCALE": None, "QT_SCALE_FACTOR": None}
         settings.update(env)
-        env = self.box.env(DISPLAY=self.display_name,
-                           MOSSGATE_DISPLAY_MODULE=MODULE, **settings)
         log = open(os.path.join(self.box.records, "stderr"), "w+")
         self.addCleanup(log.close)
-        process = subprocess.Popen([path], env=env, cwd=self.box.home,
-                                   stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=log)
+        process, window = start_window(
+            self, self.box, self.desktop, path, stderr=log, find=self.client,
+            DISPLAY=self.display_name, **settings)
         process.log = log
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        window = wait_for(lambda: self.client(program), timeout=15)
-        self.assertIsNotNone(window, "no window named %r" % program)
-        time.sleep(0.3)
-        self.desktop.focus(window)
         return process, window
 
     def client(self, name):

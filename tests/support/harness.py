@@ -238,12 +238,15 @@ class Sandbox:
 
 
 def start_window(test, box, desktop, path, program=None, stderr=None,
-                 preexec_fn=None, **env):
+                 preexec_fn=None, find=None, **env):
     """Starts the program at path without arguments on $DISPLAY, as the
     sandbox's owner and with the built display module unless env says
     otherwise, and waits for its window named program (path's leaf by
-    default) and focuses it. The process is killed if it still runs when
-    the test ends. Returns (process, window)."""
+    default) and focuses it. find(name), when given, looks for the window
+    (one a window manager framed, say) in place of the desktop's top-level
+    windows: the window, or None while there is none. The process is
+    killed if it still runs when the test ends. Returns (process,
+    window)."""
     env = box.env(**{"DISPLAY": os.environ["DISPLAY"],
                      "MOSSGATE_DISPLAY_MODULE": box.reachable(MODULE), **env})
     process = subprocess.Popen(box.command(path), env=env, cwd=box.home,
@@ -251,7 +254,14 @@ def start_window(test, box, desktop, path, program=None, stderr=None,
                                stdout=subprocess.DEVNULL, stderr=stderr,
                                preexec_fn=preexec_fn)
     test.addCleanup(_end, process)
-    window = desktop.wait_window(program or os.path.basename(path))[0]
+    name = program or os.path.basename(path)
+    if find is None:
+        window = desktop.wait_window(name)[0]
+    else:
+        window = wait_for(lambda: find(name), timeout=15)
+        if window is None:
+            raise AssertionError("no window named %r" % name)
+        time.sleep(0.3)
     desktop.focus(window)
     return process, window
 
