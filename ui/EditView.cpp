@@ -207,5 +207,5 @@ void
 EditView::FrameResized(float width, float height)
 {
 	BBox::FrameResized(width, height);
-	Draw(Bounds());
+	Invalidate();
 }

@@ -167,11 +167,15 @@ class WindowTest(SandboxTest):
 
     def test_about_buttons(self):
         # The buttons in label order, "Help", "Mossgate", "Ok": the focus
-        # starts on the last, the default one.
+        # starts on the last, the default one. Each program's About says
+        # its name and version once, above the maker's line: the alerts
+        # are of one size.
+        sizes = {}
         for program, keys, expect in [
                 ("Haulport", ["Return"], None),
                 ("Haulport", ["Left", "Left", "space"], "help"),
-                ("Ringlane", ["Left", "space"], "page")]:
+                ("Ringlane", ["Left", "space"], "page"),
+                ("Keyway", ["Return"], None)]:
             with self.subTest(program=program, keys=keys):
                 if os.path.exists(self.opened):
                     os.unlink(self.opened)
@@ -179,6 +183,7 @@ class WindowTest(SandboxTest):
                 self.choose(window, 1)
                 about = self.alert(program)
                 self.shot(about, program.lower() + "-about")
+                sizes[program] = self.desktop.geometry(about)[2:]
                 self.desktop.key(*keys)
                 if expect == "help":
                     help_alert = self.alert(program)
@@ -198,6 +203,7 @@ class WindowTest(SandboxTest):
                                  and expect != "page")
                 self.desktop.key("ctrl+q")
                 self.finish(process)
+        self.assertEqual(len(set(sizes.values())), 1, sizes)
 
     def test_page_that_cannot_be_opened_is_said_to_be(self):
         for ends, why in [(3, "opener found nothing to open it with (it "

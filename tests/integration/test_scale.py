@@ -251,12 +251,11 @@ class ScaleTest(SandboxTest):
     def test_icons_come_from_the_larger_artwork(self):
         """At 2x the 16 pixel menu icon and the 32 pixel panel icon are the
         32 and 64 pixel art, not their pixels doubled: some 2 x 2 block of
-        each has pixels of more than one colour."""
+        each has pixels of more than one colour. Keyway's art is its own,
+        at the same sizes."""
         self.set_resources(192)
-        process, window = self.start()
-        picture = Picture(window)
 
-        def finer_than_doubled(left, top, side):
+        def finer_than_doubled(picture, left, top, side):
             for y in range(top, top + side, 2):
                 for x in range(left, left + side, 2):
                     block = {picture.rgb(x + dx, y + dy)
@@ -265,16 +264,28 @@ class ScaleTest(SandboxTest):
                         return True
             return False
 
-        # The mini icon sits 8 units from the menu bar's left; the panel's
-        # icon is 32 units wide, 15 below the panel's top.
-        self.assertTrue(finer_than_doubled(16, 4, 32))
-        icon = [(x, y) for y in range(40, 130) for x in range(10, 200)
-                if picture.rgb(x, y)[2] < 60 and picture.rgb(x, y)[0] > 200]
-        self.assertTrue(icon, "no yellow of the panel's icon")
-        left = min(x for x, _ in icon) & ~1
-        top = min(y for _, y in icon) & ~1
-        self.assertTrue(finer_than_doubled(left, top, 48))
-        self.quit(process, window)
+        panel_icons = {}
+        for program in ("Haulport", "Keyway"):
+            with self.subTest(program=program):
+                process, window = self.start(program)
+                self.assertEqual(self.desktop.geometry(window),
+                                 tuple(scaled(v, 2) for v in DEFAULT))
+                picture = Picture(window)
+                # The mini icon sits 8 units from the menu bar's left; the
+                # panel's icon is 32 units wide, 15 below the panel's top.
+                self.assertTrue(finer_than_doubled(picture, 16, 4, 32))
+                icon = [(x, y) for y in range(40, 130) for x in range(10, 200)
+                        if picture.rgb(x, y)[2] < 60
+                        and picture.rgb(x, y)[0] > 200]
+                self.assertTrue(icon, "no yellow of the panel's icon")
+                left = min(x for x, _ in icon) & ~1
+                top = min(y for _, y in icon) & ~1
+                self.assertTrue(finer_than_doubled(picture, left, top, 48))
+                panel_icons[program] = [picture.rgb(x, y)
+                                        for y in range(40, 130)
+                                        for x in range(10, 100)]
+                self.quit(process, window, program)
+        self.assertNotEqual(panel_icons["Haulport"], panel_icons["Keyway"])
 
     def test_stored_frame_is_kept_at_every_scale(self):
         """A widened window stored at 1x opens as wide at 2x, at twice the
