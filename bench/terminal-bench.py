@@ -24,6 +24,7 @@ import time
 
 from Xlib import X, display as xdisplay  # noqa: E402
 from Xlib.ext import damage  # noqa: E402
+from painted import painted  # noqa: E402
 
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
@@ -42,20 +43,6 @@ damage_notify = connection.extension_event.DamageNotify
 
 # The goal: the whole chain within this much of the emulator by hand.
 GOAL = 1.08
-
-
-def painted(window):
-    """True once the window is viewable and shows more than one colour."""
-    try:
-        if window.get_attributes().map_state != X.IsViewable:
-            return False
-        geometry = window.get_geometry()
-        image = window.get_image(0, 0, geometry.width, geometry.height,
-                                 X.ZPixmap, 0xffffffff)
-    except Exception:
-        return False
-    data = image.data
-    return data != data[:4] * (len(data) // 4)
 
 
 def launch(command, env):

@@ -22,30 +22,14 @@ import time
 
 from Xlib import X, Xatom, display as xdisplay
 
+from painted import painted
+
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
 connection = xdisplay.Display()
 root = connection.screen().root
 root.change_attributes(event_mask=X.SubstructureNotifyMask)
 connection.sync()
-
-
-def painted(window):
-    """True once the window is viewable and shows more than one colour."""
-    try:
-        attributes = window.get_attributes()
-        if attributes.map_state != X.IsViewable:
-            return False
-        geometry = window.get_geometry()
-        image = window.get_image(0, 0, geometry.width, geometry.height,
-                                 X.ZPixmap, 0xffffffff)
-    except Exception:
-        return False
-    # Compared whole in C: a Python loop over the pixels would add its own
-    # milliseconds, more for a larger window. Four bytes a pixel at depth
-    # 24 and 32.
-    data = image.data
-    return data != data[:4] * (len(data) // 4)
 
 
 def launch(command, env):
