@@ -87,12 +87,16 @@ def medians(named, prepare, round_runs, warmup):
     timed by hyperfine in alternation, prepare run before each."""
     times = {name: [] for name in named}
     result = os.path.join(work, "round.json")
-    for _ in range(rounds):
+    names = list(named)
+    for round_number in range(rounds):
         arguments = ["hyperfine", "-N", "--style", "none", "--warmup",
                      str(warmup), "--runs", str(round_runs), "--export-json",
                      result, "--prepare", prepare]
-        for name, command in named.items():
-            arguments += ["-n", name, " ".join(command)]
+        # Each round starts with the next command: whichever comes first in
+        # a round runs slower, so each takes that place as often.
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            arguments += ["-n", name, " ".join(named[name])]
         subprocess.run(arguments, env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for entry in json.load(open(result))["results"]:
