@@ -117,7 +117,7 @@ struct PngReader {
 	size_t offset;
 	png_structp png;
 	png_infop info;
-	uint8* pixels;
+	uint8* indexRow;
 	png_bytep* rows;
 };
 
@@ -129,7 +129,7 @@ ReleaseReader(PngReader* reader)
 		png_destroy_read_struct(&reader->png,
 			reader->info != NULL ? &reader->info : NULL, NULL);
 	free(reader->rows);
-	free(reader->pixels);
+	free(reader->indexRow);
 }
 
 
@@ -157,9 +157,71 @@ ReadFromMemory(png_structp png, png_bytep target, size_t length)
 }
 
 
-// Decodes to 8-bit RGBA rows; fills *status and returns false on error.
 static bool
-DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
+IsPlainIndexed(png_structp png, png_infop info)
+{
+	return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
+		&& png_get_bit_depth(png, info) == 8
+		&& png_get_interlace_type(png, info) == PNG_INTERLACE_NONE
+		&& png_get_valid(png, info, PNG_INFO_PLTE) != 0;
+}
+
+
+// Indexed artwork with a byte a pixel, as the programs' own icons are,
+// is looked up in a table of its colours here, a row at a time: libpng's
+// expansion of palettes takes several times as long, and a window
+// decodes its icons at every start. Indices past the palette are opaque
+// black, as in libpng.
+static bool
+DecodeIndexed(PngReader* reader, int32 width, int32 height, uint8* target,
+	status_t* status)
+{
+	png_structp png = reader->png;
+	png_infop info = reader->info;
+	png_colorp palette;
+	int colors = 0;
+	png_get_PLTE(png, info, &palette, &colors);
+	png_bytep alpha = NULL;
+	int alphas = 0;
+	if (png_get_valid(png, info, PNG_INFO_tRNS) != 0)
+		png_get_tRNS(png, info, &alpha, &alphas, NULL);
+	uint8 table[256][4] = {};
+	for (int index = 0; index < 256; index++) {
+		if (index < colors) {
+			table[index][0] = palette[index].red;
+			table[index][1] = palette[index].green;
+			table[index][2] = palette[index].blue;
+		}
+		table[index][3] = index < alphas ? alpha[index] : 255;
+	}
+
+	png_read_update_info(png, info);
+	if (png_get_rowbytes(png, info) != (size_t)width) {
+		*status = B_BAD_DATA;
+		return false;
+	}
+	reader->indexRow = (uint8*)malloc(width);
+	if (reader->indexRow == NULL) {
+		*status = B_NO_MEMORY;
+		return false;
+	}
+	for (int32 y = 0; y < height; y++) {
+		png_read_row(png, reader->indexRow, NULL);
+		uint8* row = target + (size_t)y * width * 4;
+		for (int32 x = 0; x < width; x++)
+			memcpy(row + x * 4, table[reader->indexRow[x]], 4);
+	}
+	png_read_end(png, NULL);
+	*status = B_OK;
+	return true;
+}
+
+
+// Decodes to 8-bit RGBA rows in target; fills *status and returns false
+// on error, when target may hold part of the picture.
+static bool
+DecodeRGBA(PngReader* reader, int32 width, int32 height, uint8* target,
+	status_t* status)
 {
 	png_structp png = reader->png;
 	png_infop info = reader->info;
@@ -180,6 +242,9 @@ DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
 		return false;
 	}
 
+	if (IsPlainIndexed(png, info))
+		return DecodeIndexed(reader, width, height, target, status);
+
 	png_set_expand(png);
 	png_set_strip_16(png);
 	png_set_gray_to_rgb(png);
@@ -191,14 +256,13 @@ DecodeRGBA(PngReader* reader, int32 width, int32 height, status_t* status)
 		return false;
 	}
 
-	reader->pixels = (uint8*)malloc((size_t)width * height * 4);
 	reader->rows = (png_bytep*)malloc(sizeof(png_bytep) * height);
-	if (reader->pixels == NULL || reader->rows == NULL) {
+	if (reader->rows == NULL) {
 		*status = B_NO_MEMORY;
 		return false;
 	}
 	for (int32 y = 0; y < height; y++)
-		reader->rows[y] = reader->pixels + (size_t)y * width * 4;
+		reader->rows[y] = target + (size_t)y * width * 4;
 	png_read_image(png, reader->rows);
 	png_read_end(png, NULL);
 	*status = B_OK;
@@ -222,11 +286,11 @@ StoreCMAP8(const uint8* pixels, uint8* bits, int32 bytesPerRow, int32 width,
 }
 
 
-// Decodes the image data to RGBA bytes and hands them to store.
-template<typename Store>
+// Decodes the image data to RGBA bytes, width * height * 4 of them, in
+// target.
 static status_t
-DecodeWith(const uint8* data, size_t length, int32 width, int32 height,
-	Store store)
+DecodeInto(const uint8* data, size_t length, int32 width, int32 height,
+	uint8* target)
 {
 	PngReader reader = { data, length, sizeof(kSignature), NULL, NULL, NULL,
 		NULL };
@@ -241,8 +305,7 @@ DecodeWith(const uint8* data, size_t length, int32 width, int32 height,
 	png_set_sig_bytes(reader.png, sizeof(kSignature));
 
 	status_t status;
-	if (DecodeRGBA(&reader, width, height, &status))
-		store(reader.pixels);
+	DecodeRGBA(&reader, width, height, target, &status);
 	ReleaseReader(&reader);
 	return status;
 }
@@ -252,10 +315,11 @@ static status_t
 DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
 	int32 width, int32 height)
 {
-	return DecodeWith(data, length, width, height,
-		[&](const uint8* pixels) {
-			StoreCMAP8(pixels, bits, bytesPerRow, width, height);
-		});
+	std::vector<uint8> pixels((size_t)width * height * 4);
+	status_t status = DecodeInto(data, length, width, height, pixels.data());
+	if (status == B_OK)
+		StoreCMAP8(pixels.data(), bits, bytesPerRow, width, height);
+	return status;
 }
 
 
@@ -293,13 +357,17 @@ load_png_argb(const char* path, int32 size, std::vector<uint32>& pixels)
 	if (status != B_OK)
 		return status;
 
-	return DecodeWith(data.data(), data.size(), size, size,
-		[&](const uint8* source) {
-			pixels.resize((size_t)size * size);
-			for (uint32& pixel : pixels) {
-				pixel = ((uint32)source[3] << 24) | ((uint32)source[0] << 16)
-					| ((uint32)source[1] << 8) | source[2];
-				source += 4;
-			}
-		});
+	// Decoded in place: the RGBA bytes of a pixel become its ARGB value.
+	std::vector<uint32> decoded((size_t)size * size);
+	status = DecodeInto(data.data(), data.size(), size, size,
+		(uint8*)decoded.data());
+	if (status != B_OK)
+		return status;
+	for (uint32& pixel : decoded) {
+		const uint8* rgba = (const uint8*)&pixel;
+		pixel = ((uint32)rgba[3] << 24) | ((uint32)rgba[0] << 16)
+			| ((uint32)rgba[1] << 8) | rgba[2];
+	}
+	pixels.swap(decoded);
+	return B_OK;
 }

@@ -12,4 +12,12 @@
 bool WritePng(const std::string& path, uint32_t width, uint32_t height,
 	const std::vector<uint8_t>& rgba, bool writeRows = true);
 
+// Writes an indexed PNG: palette holds four bytes, RGBA, per colour;
+// the alpha table is written up to its last colour that is not opaque;
+// indices, a byte per pixel, must fit bitDepth.
+bool WriteIndexedPng(const std::string& path, uint32_t width,
+	uint32_t height, const std::vector<uint8_t>& palette,
+	const std::vector<uint8_t>& indices, int bitDepth = 8,
+	bool interlaced = false);
+
 #endif

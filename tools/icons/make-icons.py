@@ -15,13 +15,29 @@ SIZES = (16, 32, 48, 64, 128, 256)
 
 
 def png(width, height, rows):
+    """An indexed PNG, the transparent colours first so that their alpha
+    table stays short: the artwork has far fewer than 256 colours, and a
+    window that decodes its icons at every start inflates a quarter of
+    the bytes that RGBA rows would take."""
     def chunk(kind, data):
         body = kind + data
         return (struct.pack(">I", len(data)) + body
                 + struct.pack(">I", zlib.crc32(body) & 0xffffffff))
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    rows = [list(zip(*[iter(row)] * 4)) for row in rows]
+    colors = sorted({pixel for row in rows for pixel in row},
+                    key=lambda pixel: (pixel[3] == 255, pixel))
+    if len(colors) > 256:
+        raise SystemExit("%dx%d: %d colours, more than a palette holds"
+                         % (width, height, len(colors)))
+    index = {pixel: number for number, pixel in enumerate(colors)}
+    raw = b"".join(b"\0" + bytes(index[pixel] for pixel in row)
+                   for row in rows)
+    palette = b"".join(bytes(pixel[:3]) for pixel in colors)
+    alpha = bytes(pixel[3] for pixel in colors if pixel[3] != 255)
     return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", palette)
+            + (chunk(b"tRNS", alpha) if alpha else b"")
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 

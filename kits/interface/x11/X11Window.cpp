@@ -244,9 +244,8 @@ X11Window::SetIcons(const Icon* icons, int32 count)
 			continue;
 		data.push_back(size);
 		data.push_back(size);
-		const uint32* pixels = icons[index].pixels;
-		for (int32 pixel = 0; pixel < size * size; pixel++)
-			data.push_back((long)pixels[pixel]);
+		data.insert(data.end(), icons[index].pixels,
+			icons[index].pixels + (size_t)size * size);
 	}
 	X11Backend::Locker locker(fBackend);
 	if (fGone)

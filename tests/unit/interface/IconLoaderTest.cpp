@@ -127,3 +127,60 @@ TEST_F(IconLoaderTest, RejectsOtherSizesAndDamagedFiles)
 	EXPECT_EQ(load_png_icon(large.c_str(), &rgb), B_BAD_VALUE);
 	EXPECT_EQ(load_png_icon(NULL, &rgb), B_BAD_VALUE);
 }
+
+
+// Indexed files take a path of their own: each must give what the same
+// pixels give through libpng's expansion.
+TEST_F(IconLoaderTest, IndexedFilesDecodeAsTheirPixels)
+{
+	const uint32 size = 16;
+	// Opaque red, half-clear blue, clear green, opaque white: the alpha
+	// table ends before the last colour.
+	const std::vector<uint8> palette = { 255, 0, 0, 255, 0, 0, 255, 128,
+		0, 255, 0, 0, 255, 255, 255, 255 };
+	std::vector<uint8> indices((size_t)size * size);
+	for (size_t pixel = 0; pixel < indices.size(); pixel++)
+		indices[pixel] = (pixel * 7 + pixel / size) % 4;
+	std::vector<uint8> rgba;
+	for (uint8 index : indices)
+		rgba.insert(rgba.end(), &palette[index * 4], &palette[index * 4 + 4]);
+	// Index 9 lies past a palette of four: what libpng makes of it, read
+	// from a four-bit file, is the reference.
+	std::vector<uint8> pastPalette = indices;
+	pastPalette[5] = 9;
+	pastPalette[size * size - 1] = 9;
+
+	ASSERT_TRUE(WritePng(Path("rgba.png"), size, size, rgba));
+	ASSERT_TRUE(WriteIndexedPng(Path("past4.png"), size, size, palette,
+		pastPalette, 4));
+	const struct {
+		const char* name;
+		std::vector<uint8> indices;
+		int bitDepth;
+		bool interlaced;
+		const char* reference;
+	} cases[] = {
+		{ "plain.png", indices, 8, false, "rgba.png" },
+		{ "interlaced.png", indices, 8, true, "rgba.png" },
+		{ "packed.png", indices, 2, false, "rgba.png" },
+		{ "past8.png", pastPalette, 8, false, "past4.png" },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.name);
+		ASSERT_TRUE(WriteIndexedPng(Path(test.name), size, size, palette,
+			test.indices, test.bitDepth, test.interlaced));
+		std::vector<uint32> expected;
+		ASSERT_EQ(load_png_argb(Path(test.reference).c_str(), size,
+			expected), B_OK);
+		std::vector<uint32> decoded;
+		ASSERT_EQ(load_png_argb(Path(test.name).c_str(), size, decoded),
+			B_OK);
+		EXPECT_EQ(decoded, expected);
+	}
+	std::vector<uint32> past;
+	ASSERT_EQ(load_png_argb(Path("past8.png").c_str(), size, past), B_OK);
+	EXPECT_EQ(past[5], 0xff000000u);
+	EXPECT_EQ(past[0], 0xffff0000u);
+	EXPECT_EQ(past[2], 0x0000ff00u);
+	EXPECT_EQ(past[3], 0x800000ffu);
+}
