@@ -185,14 +185,18 @@ DecodeIndexed(PngReader* reader, int32 width, int32 height, uint8* target,
 	int alphas = 0;
 	if (png_get_valid(png, info, PNG_INFO_tRNS) != 0)
 		png_get_tRNS(png, info, &alpha, &alphas, NULL);
-	uint8 table[256][4] = {};
+	// Each entry holds a pixel's four bytes as they lie in memory.
+	uint32 table[256];
 	for (int index = 0; index < 256; index++) {
+		uint8 rgba[4] = { 0, 0, 0, 255 };
 		if (index < colors) {
-			table[index][0] = palette[index].red;
-			table[index][1] = palette[index].green;
-			table[index][2] = palette[index].blue;
+			rgba[0] = palette[index].red;
+			rgba[1] = palette[index].green;
+			rgba[2] = palette[index].blue;
 		}
-		table[index][3] = index < alphas ? alpha[index] : 255;
+		if (index < alphas)
+			rgba[3] = alpha[index];
+		memcpy(&table[index], rgba, 4);
 	}
 
 	png_read_update_info(png, info);
@@ -205,11 +209,12 @@ DecodeIndexed(PngReader* reader, int32 width, int32 height, uint8* target,
 		*status = B_NO_MEMORY;
 		return false;
 	}
+	const uint8* indices = reader->indexRow;
 	for (int32 y = 0; y < height; y++) {
 		png_read_row(png, reader->indexRow, NULL);
 		uint8* row = target + (size_t)y * width * 4;
 		for (int32 x = 0; x < width; x++)
-			memcpy(row + x * 4, table[reader->indexRow[x]], 4);
+			memcpy(row + x * 4, &table[indices[x]], 4);
 	}
 	png_read_end(png, NULL);
 	*status = B_OK;
@@ -311,6 +316,21 @@ DecodeInto(const uint8* data, size_t length, int32 width, int32 height,
 }
 
 
+// The four bytes R, G, B, A of a pixel, read as one value in the
+// machine's order, as 0xAARRGGBB: on a little-endian machine only red and
+// blue change places, which the compiler does for many pixels at once.
+static inline uint32
+ArgbFromRgba(uint32 bytes)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+	return (bytes & 0xff00ff00) | ((bytes & 0xff) << 16)
+		| ((bytes >> 16) & 0xff);
+#else
+	return (bytes >> 8) | (bytes << 24);
+#endif
+}
+
+
 static status_t
 DecodeIcon(const uint8* data, size_t length, uint8* bits, int32 bytesPerRow,
 	int32 width, int32 height)
@@ -363,11 +383,8 @@ load_png_argb(const char* path, int32 size, std::vector<uint32>& pixels)
 		(uint8*)decoded.data());
 	if (status != B_OK)
 		return status;
-	for (uint32& pixel : decoded) {
-		const uint8* rgba = (const uint8*)&pixel;
-		pixel = ((uint32)rgba[3] << 24) | ((uint32)rgba[0] << 16)
-			| ((uint32)rgba[1] << 8) | rgba[2];
-	}
+	for (uint32& pixel : decoded)
+		pixel = ArgbFromRgba(pixel);
 	pixels.swap(decoded);
 	return B_OK;
 }

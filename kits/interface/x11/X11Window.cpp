@@ -12,6 +12,7 @@
 #include <UTF8.h>
 
 #include "X11Backend.h"
+#include "X11IconProperty.h"
 #include "X11Image.h"
 
 static const long kEventMask = ExposureMask | StructureNotifyMask
@@ -223,40 +224,14 @@ X11Window::SetTitle(const char* title)
 }
 
 
-// _NET_WM_ICON: for each icon its width and height, then its pixels,
-// each a CARDINAL, which Xlib takes as a long whatever its size.
 void
 X11Window::SetIcons(const Icon* icons, int32 count)
 {
-	// Sized at once: growing it step by step would leave a trail of
-	// freed blocks, as large as the property, in the heap.
-	size_t total = 0;
-	for (int32 index = 0; index < count; index++) {
-		int32 size = icons[index].size;
-		if (size > 0 && size <= kMaxIconSize && icons[index].pixels != NULL)
-			total += 2 + (size_t)size * size;
-	}
-	std::vector<long> data;
-	data.reserve(total);
-	for (int32 index = 0; index < count; index++) {
-		int32 size = icons[index].size;
-		if (size <= 0 || size > kMaxIconSize || icons[index].pixels == NULL)
-			continue;
-		data.push_back(size);
-		data.push_back(size);
-		data.insert(data.end(), icons[index].pixels,
-			icons[index].pixels + (size_t)size * size);
-	}
 	X11Backend::Locker locker(fBackend);
-	if (fGone)
-		return;
-	if (data.empty()) {
-		XDeleteProperty(fDisplay, fWindow, fBackend->Atoms().netWMIcon);
-		return;
+	if (!fGone) {
+		X11IconProperty::Set(fDisplay, fWindow, fBackend->Atoms().netWMIcon,
+			icons, count, kMaxIconSize);
 	}
-	XChangeProperty(fDisplay, fWindow, fBackend->Atoms().netWMIcon,
-		XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)data.data(),
-		(int)data.size());
 }
 
 
