@@ -58,13 +58,16 @@ keyway = os.path.join(work, "Keyway")
 shutil.copy2(os.path.join(build, "Keyway"), keyway)
 static = os.path.join(work, "Haulport-static")
 shutil.copy2(os.path.join(build, "bench", "haulport-static"), static)
+# The floor too, so that every command runs from a file as new as the
+# others and reads an attribute of its own.
+floor = os.path.join(work, "Floor")
+shutil.copy2(os.path.join(build, "bench", "floor"), floor)
 commands = {
     "Haulport": [program, "ftp://host:21/pub"],
     # Its scripts go to the same folder as Haulport's, one at a time.
     "static": [static, "ftp://host:21/pub"],
     "Keyway": [keyway, "ssh://guest@host:2222/x"],
-    "C floor": [os.path.join(build, "bench", "floor"), terminal,
-                floor_runtime],
+    "C floor": [floor, terminal, floor_runtime],
     "shell script": ["/bin/sh", os.path.join(here, "baseline.sh"),
                      scripts["shell"], terminal],
 }

@@ -6,7 +6,11 @@
  * where it can:
  *   - the script folder under $XDG_RUNTIME_DIR made if missing and checked
  *     (a real folder, the user's, nobody else may write to it);
- *   - the local directory attribute read from its own executable;
+ *   - whether its own executable may be written (where it may not, the
+ *     Local dir is the user's own file), then the local directory
+ *     attribute read from it, and without one a look for the
+ *     administrator's default in the first of $XDG_CONFIG_DIRS;
+ *   - the terminal command checked to be executable;
  *   - one read of the folder to find the free numbers, then for each URL
  *     an O_EXCL create of the next one, moving on past an entry that
  *     appears meanwhile;
@@ -33,6 +37,7 @@
 
 static const char kFolderName[] = "Mossgate_Haulport";
 static const char kAttribute[] = "user.haulport:dir";
+static const char kDefaultFile[] = "Mossgate/Haulport/local-dir";
 static const char kCommand[] = "ftp -- 'host' '21'\n";
 /* The line after the cd that stops a script whose folder cannot be
  * entered, as Haulport writes it. */
@@ -150,6 +155,34 @@ create_script(int folder, const unsigned char* taken, unsigned long limit,
 }
 
 
+/* The administrator's default: the first folder of $XDG_CONFIG_DIRS
+ * (/etc/xdg without it) that holds the file. The benchmark's machine has
+ * none, so only the look is timed. */
+static void
+read_default_local_dir(char* text, size_t size)
+{
+	const char* folders = getenv("XDG_CONFIG_DIRS");
+	if (folders == NULL || folders[0] == '\0')
+		folders = "/etc/xdg";
+	for (const char* folder = folders; *folder != '\0';) {
+		size_t length = strcspn(folder, ":");
+		char path[4200];
+		snprintf(path, sizeof(path), "%.*s/%s", (int)length, folder,
+			kDefaultFile);
+		struct stat info;
+		if (folder[0] == '/' && lstat(path, &info) == 0) {
+			int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+			ssize_t bytes = fd >= 0 ? read(fd, text, size - 1) : -1;
+			if (fd >= 0)
+				close(fd);
+			text[bytes > 0 ? bytes : 0] = '\0';
+			return;
+		}
+		folder += length + (folder[length] == ':');
+	}
+}
+
+
 static void
 read_local_dir(char* text, size_t size)
 {
@@ -157,10 +190,13 @@ read_local_dir(char* text, size_t size)
 	int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return;
+	/* Writable, as the benchmark's copy is: the attribute holds it. */
+	faccessat(AT_FDCWD, "/proc/self/exe", W_OK, AT_EACCESS);
 	ssize_t length = fgetxattr(fd, kAttribute, text, size - 1);
 	close(fd);
 	if (length <= 0) {
 		text[0] = '\0';
+		read_default_local_dir(text, size);
 		return;
 	}
 	text[length] = '\0';
@@ -231,6 +267,8 @@ main(int argc, char** argv)
 		return 64;
 	}
 	const char* terminal = argv[1];
+	if (access(terminal, X_OK) != 0)
+		exit(-1);
 	long count = argc == 4 ? atol(argv[3]) : 1;
 	char folderPath[4096];
 	int folder = open_script_folder(argv[2], folderPath, sizeof(folderPath));
