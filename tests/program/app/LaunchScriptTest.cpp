@@ -247,8 +247,10 @@ Filled(const char* pattern, const std::string& folder)
 TEST_P(FolderCheckTest, StopsBeforeTheClientWhenTheFolderCannotBeEntered)
 {
 	const FolderCheckCase& c = GetParam();
-	if (c.made != NULL && c.mode == 0 && geteuid() == 0)
-		GTEST_SKIP() << "root enters any folder";
+	// Root enters any folder: a closed one is tried as nobody then.
+	bool asNobody = c.made != NULL && c.mode == 0 && geteuid() == 0;
+	std::string runner = asNobody
+		? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
 	std::string folder = Shell("mktemp -d");
 	folder.erase(folder.find_last_not_of('\n') + 1);
 	ASSERT_FALSE(folder.empty());
@@ -265,9 +267,23 @@ TEST_P(FolderCheckTest, StopsBeforeTheClientWhenTheFolderCannotBeEntered)
 		Filled(c.localDir, folder).c_str(), false, text);
 	std::string script = folder + "/script";
 	ASSERT_TRUE(WriteFile(script, text.String()));
+	if (asNobody) {
+		chmod(folder.c_str(), 0755);
+		chmod(script.c_str(), 0644);
+		int reachable;
+		Shell(runner + "test -r " + Quoted(script) + " 2>/dev/null",
+			&reachable);
+		if (reachable != 0) {
+			Shell("rm -rf " + Quoted(folder));
+			GTEST_SKIP() << "root enters any folder, and nobody cannot reach "
+				<< script << " (setpriv missing, or a closed folder on the "
+				"way)";
+		}
+	}
 	int status;
 	std::string output = Shell("cd / && HOME=" + Quoted(folder + "/home")
-		+ " sh " + Quoted(script) + " 2>/dev/null </dev/null", &status);
+		+ " " + runner + "sh " + Quoted(script) + " 2>/dev/null </dev/null",
+		&status);
 	if (c.made != NULL)
 		chmod((folder + "/" + c.made).c_str(), 0700);
 	Shell("rm -rf " + Quoted(folder));
