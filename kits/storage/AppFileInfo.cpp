@@ -211,15 +211,8 @@ IconPlaces(const std::string& executable, const std::string& relative)
 	const char* dataDirs = getenv("XDG_DATA_DIRS");
 	std::string dirs = dataDirs != NULL && dataDirs[0] != '\0' ? dataDirs
 		: kDefaultDataDirs;
-	size_t start = 0;
-	while (start <= dirs.size()) {
-		size_t end = dirs.find(':', start);
-		if (end == std::string::npos)
-			end = dirs.size();
-		finder.AddInstalled(HostPath::Join(dirs.substr(start, end - start),
-			relative));
-		start = end + 1;
-	}
+	for (const std::string& folder : HostPath::SplitList(dirs))
+		finder.AddInstalled(HostPath::Join(folder, relative));
 	return finder.Places();
 }
 

@@ -117,16 +117,9 @@ CompanionFinder::AddSearchPath(const char* name)
 	const char* variable = getenv("PATH");
 	if (fOverridden || variable == NULL)
 		return;
-	std::string folders = variable;
-	size_t start = 0;
-	while (start <= folders.size()) {
-		size_t end = folders.find(':', start);
-		if (end == std::string::npos)
-			end = folders.size();
-		std::string folder = folders.substr(start, end - start);
-		if (!folder.empty() && folder[0] == '/')
+	for (const std::string& folder : HostPath::SplitList(variable)) {
+		if (folder[0] == '/')
 			fPlaces.push_back({HostPath::Join(folder, name), true});
-		start = end + 1;
 	}
 }
 

@@ -181,15 +181,9 @@ find_common_settings_file(const char* relative, BPath* path,
 	const char* variable = getenv("XDG_CONFIG_DIRS");
 	std::string folders = variable != NULL && variable[0] != '\0' ? variable
 		: "/etc/xdg";
-	size_t start = 0;
-	while (start <= folders.size()) {
-		size_t end = folders.find(':', start);
-		if (end == std::string::npos)
-			end = folders.size();
-		std::string folder = folders.substr(start, end - start);
-		start = end + 1;
+	for (const std::string& folder : HostPath::SplitList(folders)) {
 		// Relative entries are not valid in the list.
-		if (folder.empty() || folder[0] != '/')
+		if (folder[0] != '/')
 			continue;
 		std::string file = HostPath::Join(folder, relative);
 		// One look where there is none, as on most systems.

@@ -96,6 +96,23 @@ Join(const std::string& folder, const std::string& leaf)
 }
 
 
+std::vector<std::string>
+SplitList(const std::string& list)
+{
+	std::vector<std::string> parts;
+	size_t start = 0;
+	while (start < list.size()) {
+		size_t end = list.find(':', start);
+		if (end == std::string::npos)
+			end = list.size();
+		if (end > start)
+			parts.push_back(list.substr(start, end - start));
+		start = end + 1;
+	}
+	return parts;
+}
+
+
 // The kernel names what a descriptor has open in one call, where walking
 // the path costs one readlink per component.
 status_t

@@ -2,7 +2,6 @@
 would: with the mouse and the keyboard."""
 
 import os
-import shutil
 import subprocess
 import time
 import unittest
@@ -28,10 +27,7 @@ class WindowTest(SandboxTest):
         super().setUp()
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
-        icons = os.path.join(BUILD_DIR, "share", "icons")
-        if os.path.isdir(icons):
-            shutil.copytree(icons, os.path.join(self.box.root, "share",
-                                                "icons"))
+        self.box.install_icons()
         self.opened = os.path.join(self.box.records, "opened")
         self.started = 0
 
@@ -372,8 +368,7 @@ class WindowTest(SandboxTest):
             self.skipTest("needs /dev/shm for a 4 KB attribute")
         self.box = Sandbox(base="/dev/shm")
         self.addCleanup(self.box.close)
-        shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"),
-                        os.path.join(self.box.root, "share", "icons"))
+        self.box.install_icons()
         text = "/" + "x" * 4093
         clipboard = subprocess.Popen(
             ["xclip", "-quiet", "-selection", "clipboard", "-i"],

@@ -89,10 +89,7 @@ class ScaleTest(SandboxTest):
         # and keeps the resources set on its root window.
         self.desktop = Desktop()
         self.addCleanup(self.desktop.close)
-        icons = os.path.join(BUILD_DIR, "share", "icons")
-        if os.path.isdir(icons):
-            shutil.copytree(icons, os.path.join(self.box.root, "share",
-                                                "icons"))
+        self.box.install_icons()
         self.helpers = []
         self.addCleanup(self._stop_helpers)
 

@@ -40,11 +40,7 @@ class WindowRuns:
     def start_window(self, box, program):
         desktop = Desktop()
         self.addCleanup(desktop.close)
-        # The icons beside the program, as installed: the menu bar's
-        # height depends on them.
-        icons = os.path.join(box.root, "share", "icons")
-        if not os.path.isdir(icons):
-            shutil.copytree(os.path.join(BUILD_DIR, "share", "icons"), icons)
+        box.install_icons()
         process, window = start_window(
             self, box, desktop, os.path.join(box.bin, program),
             stderr=subprocess.PIPE,

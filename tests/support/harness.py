@@ -165,6 +165,14 @@ class Sandbox:
             os.chown(target, entry.pw_uid, entry.pw_gid)
         return target
 
+    def install_icons(self):
+        """The built icons beside the sandbox's programs, as installed (the
+        menu bar's height depends on them), unless they are there."""
+        icons = os.path.join(self.root, "share", "icons")
+        built = os.path.join(BUILD_DIR, "share", "icons")
+        if os.path.isdir(built) and not os.path.isdir(icons):
+            shutil.copytree(built, icons)
+
     def env(self, **extra):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <HostPath.h>
+
 // konsole's title option (-p tabtitle=) reads ';'-separated profile
 // settings out of the title, tilix's --title expands ${...} variables and
 // gnome-terminal's shows the title only up to a ';': these take the title
@@ -97,19 +99,13 @@ emulator_kind_for_file(const std::string& path)
 const EmulatorKind*
 emulator_kind_for_desktop(const std::string& desktops)
 {
-	size_t start = 0;
-	while (start <= desktops.size()) {
-		size_t end = desktops.find(':', start);
-		if (end == std::string::npos)
-			end = desktops.size();
-		std::string desktop = desktops.substr(start, end - start);
+	for (const std::string& desktop : HostPath::SplitList(desktops)) {
 		for (const EmulatorKind& kind : kEmulators) {
 			for (const char* own : kind.desktops) {
 				if (own != NULL && desktop == own)
 					return &kind;
 			}
 		}
-		start = end + 1;
 	}
 	return NULL;
 }

@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "XdgFolders.h"
+#include <HostPath.h>
 
 
 SearchPath::SearchPath(const char* variable)
 {
-	for (std::string folder : split_list(variable != NULL ? variable : "")) {
+	for (std::string folder : HostPath::SplitList(variable != NULL ? variable : "")) {
 		while (folder.size() > 1 && folder.back() == '/')
 			folder.pop_back();
 		if (folder[0] == '/')

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <HostPath.h>
+
 
 static std::string
 Variable(const char* name)
@@ -14,7 +16,7 @@ Variable(const char* name)
 static void
 AddAbsolute(std::vector<std::string>& folders, const std::string& list)
 {
-	for (const std::string& folder : split_list(list)) {
+	for (const std::string& folder : HostPath::SplitList(list)) {
 		if (folder[0] == '/')
 			folders.push_back(folder);
 	}
@@ -48,23 +50,6 @@ XdgFolders::FromEnvironment()
 	AddFolders(folders.data, "XDG_DATA_HOME",
 		home.empty() ? "" : home + "/.local/share", "XDG_DATA_DIRS",
 		"/usr/local/share:/usr/share");
-	folders.desktops = split_list(Variable("XDG_CURRENT_DESKTOP"));
+	folders.desktops = HostPath::SplitList(Variable("XDG_CURRENT_DESKTOP"));
 	return folders;
-}
-
-
-std::vector<std::string>
-split_list(const std::string& list)
-{
-	std::vector<std::string> parts;
-	size_t start = 0;
-	while (start < list.size()) {
-		size_t end = list.find(':', start);
-		if (end == std::string::npos)
-			end = list.size();
-		if (end > start)
-			parts.push_back(list.substr(start, end - start));
-		start = end + 1;
-	}
-	return parts;
 }

@@ -16,7 +16,4 @@ struct XdgFolders {
 	std::vector<std::string> desktops;	// XDG_CURRENT_DESKTOP
 };
 
-// The parts of a colon-separated list, empty ones left out.
-std::vector<std::string> split_list(const std::string& list);
-
 #endif

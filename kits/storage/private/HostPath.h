@@ -2,6 +2,7 @@
 #define _HOST_PATH_H
 
 #include <string>
+#include <vector>
 
 #include <SupportDefs.h>
 
@@ -20,6 +21,10 @@ bool HasDotDot(const std::string& path);
 // "/" has an empty parent and an empty leaf.
 void Split(const std::string& path, std::string& parent, std::string& leaf);
 std::string Join(const std::string& folder, const std::string& leaf);
+
+// The parts of a colon-separated list, as PATH and the XDG variables hold
+// them; empty ones left out.
+std::vector<std::string> SplitList(const std::string& list);
 
 // Resolves every link and ".." in the folder part; the leaf itself is
 // kept as it is, unless it is "." or "..". The folder must exist.
